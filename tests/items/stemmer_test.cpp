@@ -11,6 +11,8 @@ struct StemCase {
     const char* stem;
 };
 
+void PrintTo(const StemCase& c, std::ostream* os) { *os << c.word; }
+
 class StemWordTest : public ::testing::TestWithParam<StemCase> {};
 
 TEST_P(StemWordTest, GivesThePorterStem)
@@ -55,6 +57,8 @@ struct KeyCase {
     const char* name;
     const char* key;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class StemKeyTest : public ::testing::TestWithParam<KeyCase> {};
 
