@@ -19,6 +19,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// A text or value is well-typed but not one of the accepted forms (for example an unknown tag).
+class FormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 namespace json {
 
 QString toQString(const std::string& utf8);
