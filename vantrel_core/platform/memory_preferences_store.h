@@ -1,0 +1,55 @@
+#pragma once
+
+#include "preferences_store.h"
+
+#include <QHash>
+#include <QObject>
+
+#include <functional>
+#include <variant>
+#include <vector>
+
+/// A preferences store held in memory, for tests and for runs without a disk.
+/// Like the file store, a write takes effect for reads at once and its future
+/// completes later on the event loop; tests can make writes fail or hold them.
+class MemoryPreferencesStore final : public PreferencesStore {
+public:
+    using Value = std::variant<QString, QStringList>;
+
+    MemoryPreferencesStore();
+    explicit MemoryPreferencesStore(QHash<QString, Value> initial);
+    ~MemoryPreferencesStore() override;
+
+    QFuture<void> open() override;
+    std::optional<QString> getString(const QString& key) const override;
+    std::optional<QStringList> getStringList(const QString& key) const override;
+    QFuture<bool> setString(const QString& key, const QString& value) override;
+    QFuture<bool> setStringList(const QString& key, const QStringList& value) override;
+    QFuture<bool> remove(const QString& key) override;
+
+    /// Writes and removals still change what reads give, but their futures give false.
+    void setFailWrites(bool fail) { m_failWrites = fail; }
+    /// When false, write futures are already finished when returned (default: true,
+    /// they finish on a later turn of the event loop).
+    void setAsyncWrites(bool async) { m_asyncWrites = async; }
+    /// While held, write futures stay unfinished until `releaseWrites`.
+    void setHoldWrites(bool hold) { m_holdWrites = hold; }
+    /// Finishes every held write, in the order the writes were made.
+    void releaseWrites();
+
+    bool contains(const QString& key) const { return m_values.contains(key); }
+    QStringList keys() const { return m_values.keys(); }
+    /// Writes and removals asked for since creation, failed ones included.
+    int writeCount() const { return m_writeCount; }
+
+private:
+    QFuture<bool> complete();
+
+    QHash<QString, Value> m_values;
+    bool m_failWrites = false;
+    bool m_asyncWrites = true;
+    bool m_holdWrites = false;
+    int m_writeCount = 0;
+    std::vector<std::function<void()>> m_held;
+    QObject m_context; // queued completions die with the store
+};
