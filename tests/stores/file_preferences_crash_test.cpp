@@ -43,7 +43,10 @@ TEST(FilePreferencesStoreCrash, KilledWriterLosesNothingItWasToldWasStored)
         const auto counter = store.getString(QStringLiteral("counter"));
         ASSERT_TRUE(counter) << "round " << round;
         EXPECT_GE(counter->toInt(), lastReported);
-        EXPECT_EQ(store.getString(QStringLiteral("bulk")), bulkFor(counter->toInt()));
+        // Each write is saved on its own: the bulk value of the next round may
+        // already be stored, but never a torn or older one.
+        const auto bulk = store.getString(QStringLiteral("bulk"));
+        EXPECT_TRUE(bulk == bulkFor(counter->toInt()) || bulk == bulkFor(counter->toInt() + 1));
         EXPECT_FALSE(QFile::exists(path + QStringLiteral(".damaged")));
     }
 }
