@@ -1,0 +1,42 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace pantrix::server {
+
+/// A refusal that reaches the client as {"error": {"code", "message"}} with
+/// the given HTTP status. The message is a sentence meant for a person.
+class ApiError : public std::runtime_error {
+public:
+    ApiError(int status, std::string code, std::string message)
+        : std::runtime_error(message), status(status), code(std::move(code)),
+          message(std::move(message)) {}
+
+    int status;
+    std::string code;
+    std::string message;
+};
+
+inline ApiError badRequest(std::string message) {
+    return ApiError(400, "invalid_request", std::move(message));
+}
+
+inline ApiError notFound(std::string code, std::string message) {
+    return ApiError(404, std::move(code), std::move(message));
+}
+
+inline ApiError versionConflict(std::string message) {
+    return ApiError(409, "version_conflict", std::move(message));
+}
+
+} // namespace pantrix::server
+
+namespace pantrix::server {
+
+/// A version-guarded change goes ahead only from the stored version.
+inline void requireVersion(long long stored, long long given, const char* refusal) {
+    if (stored != given) throw versionConflict(refusal);
+}
+
+} // namespace pantrix::server

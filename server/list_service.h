@@ -1,0 +1,37 @@
+#pragma once
+
+#include "server/service_config.h"
+
+#include <memory>
+#include <string>
+
+namespace httplib {
+class Server;
+}
+
+namespace pantrix::server {
+
+struct ServiceState;
+
+/// The list service: the database, the HTTP (or HTTPS) server and its routes.
+class ListService {
+public:
+    /// Opens (or creates) the database; loads the certificate when one is set.
+    explicit ListService(ServiceConfig config);
+    ~ListService();
+    ListService(const ListService&) = delete;
+    ListService& operator=(const ListService&) = delete;
+
+    /// Binds the address; port 0 picks a free port. Returns the bound port.
+    int bind(const std::string& host, int port);
+    /// Serves requests until stop() is called.
+    bool listen();
+    void stop();
+    bool usesTls() const;
+
+private:
+    std::unique_ptr<ServiceState> state;
+    std::unique_ptr<httplib::Server> http;
+};
+
+} // namespace pantrix::server

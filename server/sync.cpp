@@ -1,0 +1,80 @@
+#include "server/sync.h"
+
+#include "server/changes.h"
+#include "server/scope.h"
+
+#include <string>
+
+namespace pantrix::server {
+
+namespace {
+
+// Records of the caller's lists; incremental answers keep those changed
+// after ?2 and every record of a list the caller joined after ?2.
+std::string recordQuery(const char* columns, const char* table, const char* alias,
+                        const char* order, bool full) {
+    const std::string listKey = std::string(alias) + (std::string(table) == "lists" ? ".id" : ".list_id");
+    std::string sql = std::string("SELECT ") + columns + " FROM " + table + " " + alias +
+                      " JOIN memberships m ON m.list_id = " + listKey +
+                      " WHERE m.user_id = ?1";
+    if (!full) sql += std::string(" AND (") + alias + ".seq > ?2 OR m.since > ?2)";
+    return sql + " ORDER BY " + order;
+}
+
+template <typename Reader>
+OrderedJson collect(Scope& scope, const std::string& sql, std::int64_t since, Reader read) {
+    Statement select(scope.db(), sql);
+    select.bind(1, scope.userId);
+    if (sql.find("?2") != std::string::npos) select.bind(2, since);
+    auto rows = OrderedJson::array();
+    while (select.step()) rows.push_back(read(select));
+    return rows;
+}
+
+OrderedJson removalsAfter(Scope& scope, std::int64_t since) {
+    // A person's own list removals only while they still lack access;
+    // removals inside a list for whoever can see that list now.
+    Statement select(scope.db(),
+                     "SELECT r.kind, r.record_id, r.list_id FROM removals r WHERE r.seq > ?2 AND ("
+                     " (r.user_id = ?1 AND NOT EXISTS (SELECT 1 FROM memberships x"
+                     "   WHERE x.list_id = r.list_id AND x.user_id = ?1))"
+                     " OR (r.user_id IS NULL AND EXISTS (SELECT 1 FROM memberships x"
+                     "   WHERE x.list_id = r.list_id AND x.user_id = ?1)))"
+                     " ORDER BY r.seq");
+    select.bind(1, scope.userId).bind(2, since);
+    auto removed = OrderedJson::array();
+    while (select.step()) {
+        OrderedJson removal;
+        const auto kind = select.text(0);
+        removal["kind"] = kind;
+        removal["id"] = std::to_string(select.integer(1));
+        removal["listId"] =
+            kind == "list" ? OrderedJson(nullptr) : OrderedJson(std::to_string(select.integer(2)));
+        removed.push_back(std::move(removal));
+    }
+    return removed;
+}
+
+} // namespace
+
+OrderedJson fetchChanges(Scope& scope, std::optional<std::int64_t> since) {
+    const auto counter = scope.tx.counter();
+    const bool full = !since || *since > counter || *since < removalsFloor(scope.tx);
+    const auto from = full ? 0 : *since;
+    OrderedJson answer;
+    answer["version"] = counter;
+    answer["full"] = full;
+    answer["lists"] = collect(scope, recordQuery(listColumns, "lists", "l", "l.id", full), from,
+                              listJson);
+    answer["items"] = collect(scope, recordQuery(itemColumns, "items", "i", "i.list_id, i.id", full),
+                              from, itemJson);
+    answer["stores"] = collect(
+        scope, recordQuery(storeColumns, "stores", "s", "s.list_id, s.id", full), from, storeJson);
+    answer["sections"] = collect(scope,
+                                 recordQuery(sectionColumns, "sections", "c", "c.list_id, c.id", full),
+                                 from, sectionJson);
+    answer["removed"] = full ? OrderedJson::array() : removalsAfter(scope, from);
+    return answer;
+}
+
+} // namespace pantrix::server

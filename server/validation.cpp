@@ -1,0 +1,109 @@
+#include "server/validation.h"
+
+#include "server/api_error.h"
+#include "server/text.h"
+
+#include <charconv>
+
+namespace pantrix::server {
+
+BodyReader::BodyReader(const std::string& body) {
+    if (body.empty()) throw badRequest("The request needs a JSON body.");
+    try {
+        value = nlohmann::json::parse(body);
+    } catch (const nlohmann::json::parse_error&) {
+        throw ApiError(400, "invalid_json", "The request body is not valid JSON.");
+    }
+    if (!value.is_object()) throw badRequest("The request body must be a JSON object.");
+}
+
+BodyReader::BodyReader(nlohmann::json object, std::string prefix)
+    : value(std::move(object)), prefix(std::move(prefix)) {}
+
+bool BodyReader::has(const char* key) const { return value.contains(key); }
+
+std::string BodyReader::label(const char* key) const { return "\"" + prefix + key + "\""; }
+
+const nlohmann::json& BodyReader::member(const char* key) const {
+    const auto it = value.find(key);
+    if (it == value.end()) throw badRequest("The request is missing " + label(key) + ".");
+    return *it;
+}
+
+std::string BodyReader::requireString(const char* key) const {
+    const auto& v = member(key);
+    if (!v.is_string()) throw badRequest(label(key) + " must be text.");
+    return v.get<std::string>();
+}
+
+std::string BodyReader::requireName(const char* key) const { return validName(requireString(key)); }
+
+std::int64_t BodyReader::requireInteger(const char* key) const {
+    const auto& v = member(key);
+    if (!v.is_number_integer()) throw badRequest(label(key) + " must be a whole number.");
+    if (v.is_number_unsigned() && v.get<std::uint64_t>() > std::uint64_t(INT64_MAX))
+        throw badRequest(label(key) + " is too large.");
+    return v.get<std::int64_t>();
+}
+
+std::optional<bool> BodyReader::optionalBool(const char* key) const {
+    if (!has(key)) return std::nullopt;
+    const auto& v = value.at(key);
+    if (!v.is_boolean()) throw badRequest(label(key) + " must be true or false.");
+    return v.get<bool>();
+}
+
+std::optional<std::string> BodyReader::optionalText(const char* key) const {
+    if (!has(key)) return std::nullopt;
+    const auto& v = value.at(key);
+    if (v.is_null()) return std::string();
+    if (!v.is_string()) throw badRequest(label(key) + " must be text.");
+    return v.get<std::string>();
+}
+
+std::optional<BodyReader> BodyReader::optionalObject(const char* key) const {
+    if (!has(key)) return std::nullopt;
+    const auto& v = value.at(key);
+    if (!v.is_object()) throw badRequest(label(key) + " must be an object.");
+    return BodyReader(v, prefix + key + ".");
+}
+
+std::optional<std::string> BodyReader::nullableString(const char* key) const {
+    if (!has(key) || value.at(key).is_null()) return std::nullopt;
+    const auto& v = value.at(key);
+    if (!v.is_string()) throw badRequest(label(key) + " must be text or null.");
+    return v.get<std::string>();
+}
+
+std::string validName(const std::string& raw) {
+    auto name = trimmed(raw);
+    if (name.empty()) throw ApiError(400, "invalid_name", "A name cannot be empty.");
+    return name;
+}
+
+std::optional<std::string> normalizedNotes(const std::string& raw) {
+    auto notes = trimmed(raw);
+    if (notes.empty()) return std::nullopt;
+    return notes;
+}
+
+std::optional<std::int64_t> parseId(const std::string& text) {
+    if (text.empty() || text.size() > 18) return std::nullopt;
+    std::int64_t id = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
+    if (ec != std::errc() || end != text.data() + text.size() || id <= 0) return std::nullopt;
+    for (char c : text)
+        if (c < '0' || c > '9') return std::nullopt;
+    return id;
+}
+
+std::int64_t parseVersionParameter(const std::string& text, bool present) {
+    if (!present) throw badRequest("The request is missing the \"version\" parameter.");
+    std::int64_t version = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), version);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+        throw badRequest("The \"version\" parameter must be a whole number.");
+    return version;
+}
+
+} // namespace pantrix::server
