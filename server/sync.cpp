@@ -40,7 +40,7 @@ OrderedJson removalsAfter(Scope& scope, std::int64_t since) {
                      "   WHERE x.list_id = r.list_id AND x.user_id = ?1))"
                      " OR (r.user_id IS NULL AND EXISTS (SELECT 1 FROM memberships x"
                      "   WHERE x.list_id = r.list_id AND x.user_id = ?1)))"
-                     " ORDER BY r.seq");
+                     " ORDER BY r.seq, r.rowid");
     select.bind(1, scope.userId).bind(2, since);
     auto removed = OrderedJson::array();
     while (select.step()) {
