@@ -1,0 +1,330 @@
+#include "vantrel_pantrix/features/items/suggestions.h"
+
+#include "vantrel_pantrix/features/items/stemmer.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+struct QueryWord {
+    QString stem;
+    QString word;
+};
+
+using Query = QList<QueryWord>;
+
+// A half-open range of word positions in a name.
+struct Place {
+    qsizetype first;
+    qsizetype end;
+
+    bool operator==(const Place&) const = default;
+    bool overlaps(const Place& other) const
+    {
+        return std::max(first, other.first) < std::min(end, other.end);
+    }
+};
+
+struct Token {
+    qsizetype start;
+    qsizetype end;
+};
+
+struct Match {
+    Suggestion suggestion;
+    bool full;
+    int count;
+};
+
+Query queryWords(const QString& text)
+{
+    static const QRegularExpression whitespace(QStringLiteral("\\s+"));
+    Query query;
+    const QStringList pieces = text.trimmed().toLower().split(whitespace, Qt::SkipEmptyParts);
+    for (const QString& piece : pieces)
+        query.append(QueryWord{stemWord(piece), piece});
+    return query;
+}
+
+bool isInName(const Suggestion& s, const QueryWord& q)
+{
+    return s.lowerName().contains(q.word) || s.stems().contains(q.stem);
+}
+
+bool isFullWordMatch(const Suggestion& s, const Query& query)
+{
+    return std::all_of(query.begin(), query.end(),
+                       [&](const QueryWord& q) { return s.stems().contains(q.stem); });
+}
+
+bool isTokenChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9');
+}
+
+QList<Token> tokensOf(const QString& lowerName)
+{
+    QList<Token> tokens;
+    qsizetype i = 0;
+    const qsizetype n = lowerName.size();
+    while (i < n) {
+        while (i < n && !isTokenChar(lowerName[i]))
+            ++i;
+        const qsizetype start = i;
+        while (i < n && isTokenChar(lowerName[i]))
+            ++i;
+        if (i > start)
+            tokens.append(Token{start, i});
+    }
+    return tokens;
+}
+
+QList<Place> placesOf(const Suggestion& s, const QueryWord& q, const QList<Token>& tokens)
+{
+    QList<Place> places;
+    const auto add = [&](Place p) {
+        if (!places.contains(p))
+            places.append(p);
+    };
+    for (qsizetype i = 0; i < s.stems().size(); ++i) {
+        if (s.stems()[i] == q.stem)
+            add(Place{i, i + 1});
+    }
+    for (qsizetype a = s.lowerName().indexOf(q.word); a >= 0;
+         a = s.lowerName().indexOf(q.word, a + 1)) {
+        const qsizetype wordEnd = a + q.word.size();
+        const auto first = std::count_if(tokens.begin(), tokens.end(),
+                                         [&](const Token& t) { return t.end <= a; });
+        const auto end = std::count_if(tokens.begin(), tokens.end(),
+                                       [&](const Token& t) { return t.start < wordEnd; });
+        add(Place{first, end});
+    }
+    return places;
+}
+
+// Whether one place can be chosen for every query word with no two overlapping.
+bool canTakeSeparately(const QList<QList<Place>>& places, qsizetype k, QList<Place>& chosen)
+{
+    if (k == places.size())
+        return true;
+    for (const Place& p : places[k]) {
+        const bool free = std::none_of(chosen.begin(), chosen.end(),
+                                       [&](const Place& c) { return c.overlaps(p); });
+        if (!free)
+            continue;
+        chosen.append(p);
+        if (canTakeSeparately(places, k + 1, chosen))
+            return true;
+        chosen.removeLast();
+    }
+    return false;
+}
+
+// Every query word is in the name, each in a part of its own.
+bool containsEveryWord(const Suggestion& s, const Query& query)
+{
+    for (const QueryWord& q : query) {
+        if (!isInName(s, q))
+            return false;
+    }
+    if (query.size() < 2)
+        return true;
+    const QList<Token> tokens = tokensOf(s.lowerName());
+    QList<QList<Place>> places;
+    places.reserve(query.size());
+    for (const QueryWord& q : query)
+        places.append(placesOf(s, q, tokens));
+    QList<Place> chosen;
+    return canTakeSeparately(places, 0, chosen);
+}
+
+// The order of matches: full-word matches, more check-offs, shorter names first.
+bool matchBefore(const Match& a, const Match& b)
+{
+    if (a.full != b.full)
+        return a.full;
+    if (a.count != b.count)
+        return a.count > b.count;
+    const Suggestion& x = a.suggestion;
+    const Suggestion& y = b.suggestion;
+    if (x.name().size() != y.name().size())
+        return x.name().size() < y.name().size();
+    if (const int c = x.lowerName().compare(y.lowerName()); c != 0)
+        return c < 0;
+    return x.sectionName().toLower() < y.sectionName().toLower();
+}
+
+// Lower-cased catalog name -> section name; a later entry of a name replaces an earlier one.
+class SectionLookup {
+public:
+    explicit SectionLookup(const QList<Suggestion>& catalog) : catalog(catalog) {}
+
+    QString sectionOf(const QString& lowerName)
+    {
+        if (!built) {
+            for (const Suggestion& s : catalog)
+                sections.insert(s.lowerName(), s.sectionName());
+            built = true;
+        }
+        return sections.value(lowerName);
+    }
+
+private:
+    const QList<Suggestion>& catalog;
+    QHash<QString, QString> sections;
+    bool built = false;
+};
+
+// A suggestion for an item of the history: name, section and store from the
+// place of its latest check-off, else from the key and the catalog.
+Suggestion historySuggestion(const QString& key, const CheckedPlaces& checkedPlaces,
+                             SectionLookup& lookup)
+{
+    const auto place = checkedPlaces.constFind(key);
+    if (place == checkedPlaces.cend())
+        return Suggestion(key, lookup.sectionOf(key.toLower()));
+    const QString section =
+        place->sectionName ? *place->sectionName : lookup.sectionOf(key.toLower());
+    return Suggestion(place->name, section, place->storeId);
+}
+
+QList<Match> rankedMatches(const QList<Suggestion>& catalog, const Query& query,
+                           const QSet<QString>& excluded)
+{
+    QList<Match> matches;
+    for (const Suggestion& s : catalog) {
+        if (containsEveryWord(s, query) && !excluded.contains(s.lowerName()))
+            matches.append(Match{s, isFullWordMatch(s, query), 0});
+    }
+    std::stable_sort(matches.begin(), matches.end(), matchBefore);
+    return matches;
+}
+
+// Entries with the typed text's stem key lead, and among them the one named exactly so.
+QList<Suggestion> exactFirst(QList<Suggestion> list, const QString& text)
+{
+    const QString key = stemKeyOf(text);
+    if (key.isEmpty())
+        return list;
+    const QString typed = text.trimmed().toLower();
+    QList<Suggestion> named;
+    QList<Suggestion> sameKey;
+    QList<Suggestion> others;
+    for (Suggestion& s : list) {
+        if (s.stemKey() != key)
+            others.append(std::move(s));
+        else if (s.lowerName() == typed)
+            named.append(std::move(s));
+        else
+            sameKey.append(std::move(s));
+    }
+    if (named.isEmpty() && sameKey.isEmpty())
+        return others;
+    named.append(sameKey);
+    named.append(others);
+    return named;
+}
+
+} // namespace
+
+Suggestion::Suggestion(QString name, QString sectionName, std::optional<QString> storeId,
+                       bool guessed)
+    : m_name(std::move(name)), m_sectionName(std::move(sectionName)),
+      m_storeId(std::move(storeId)), m_guessed(guessed), m_lowerName(m_name.toLower())
+{
+    const QStringList words = nameWords(m_name);
+    m_stems.reserve(words.size());
+    for (const QString& word : words)
+        m_stems.append(stemWord(word));
+    m_stemKey = m_stems.join(u' ');
+}
+
+QList<Suggestion> parseSuggestions(const QString& text)
+{
+    QList<Suggestion> catalog;
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        QStringView line(lines[i]);
+        while (!line.isEmpty() && line.back().isSpace())
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        const qsizetype tab = line.indexOf(u'\t');
+        const QString name = (tab < 0 ? line : line.left(tab)).trimmed().toString();
+        if (name.isEmpty())
+            continue;
+        const QString section = tab < 0 ? QString() : line.mid(tab + 1).trimmed().toString();
+        catalog.append(Suggestion(name, section));
+    }
+    return catalog;
+}
+
+QList<Suggestion> buildSuggestions(const QList<Suggestion>& catalog,
+                                   const CheckOffCounts& checkOffCounts, const QString& text,
+                                   const QSet<QString>& excluded, qsizetype limit,
+                                   const CheckedPlaces& checkedPlaces)
+{
+    const Query query = queryWords(text);
+    if (query.isEmpty())
+        return {};
+    SectionLookup lookup(catalog);
+
+    QList<Match> history;
+    for (auto it = checkOffCounts.cbegin(); it != checkOffCounts.cend(); ++it) {
+        if (it.value() <= 0 || excluded.contains(it.key().toLower()))
+            continue;
+        Suggestion s = historySuggestion(it.key(), checkedPlaces, lookup);
+        if (containsEveryWord(s, query)) {
+            const bool full = isFullWordMatch(s, query);
+            history.append(Match{std::move(s), full, it.value()});
+        }
+    }
+    std::stable_sort(history.begin(), history.end(), matchBefore);
+
+    QList<Suggestion> result;
+    QSet<QString> historyNames;
+    for (const Match& m : history) {
+        result.append(m.suggestion);
+        historyNames.insert(m.suggestion.lowerName());
+    }
+    for (const Match& m : rankedMatches(catalog, query, excluded)) {
+        if (!historyNames.contains(m.suggestion.lowerName()))
+            result.append(m.suggestion);
+    }
+
+    result = exactFirst(std::move(result), text);
+    return result.mid(0, std::max<qsizetype>(limit, 0));
+}
+
+QList<Suggestion> likelySuggestions(const QList<Suggestion>& catalog,
+                                    const CheckHistory& checkHistory, UtcTime now,
+                                    const QSet<QString>& excluded, qsizetype limit,
+                                    const CheckedPlaces& checkedPlaces)
+{
+    SectionLookup lookup(catalog);
+    QList<Suggestion> result;
+    for (const LikelyItem& item : rankLikelyItems(checkHistory, now, excluded, limit))
+        result.append(historySuggestion(item.key, checkedPlaces, lookup));
+    return result;
+}
+
+qsizetype exactMatchIndex(const QList<Suggestion>& list, const QString& text)
+{
+    const QString key = stemKeyOf(text);
+    if (key.isEmpty())
+        return -1;
+    const QString typed = text.trimmed().toLower();
+    qsizetype byKey = -1;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list[i].lowerName() == typed)
+            return i;
+        if (byKey < 0 && list[i].stemKey() == key)
+            byKey = i;
+    }
+    return byKey;
+}
