@@ -53,3 +53,9 @@ void DoubleClickTracker::pointerUp(const ClickPointerEvent& event)
 void DoubleClickTracker::dispose() { cancelSingleClick(); }
 
 void DoubleClickTracker::cancelSingleClick() { singleClickTimer->stop(); }
+
+Clock& systemPointerClock()
+{
+    static SystemClock clock;
+    return clock;
+}

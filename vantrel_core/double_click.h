@@ -52,3 +52,6 @@ private:
     std::optional<std::chrono::milliseconds> pressTime;
     std::optional<Click> lastClick;
 };
+
+/// The clock that pointer items use unless a test gives them another.
+Clock& systemPointerClock();

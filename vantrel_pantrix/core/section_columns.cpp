@@ -1,0 +1,91 @@
+#include "vantrel_pantrix/core/section_columns.h"
+
+SectionColumns::SectionColumns(QQuickItem* parent) : QQuickItem(parent) {}
+
+void SectionColumns::setColumnWidth(qreal value)
+{
+    if (arithmetic.columnWidth == value)
+        return;
+    arithmetic.columnWidth = value;
+    emit layoutChanged();
+    relayout();
+}
+
+void SectionColumns::setColumnGap(qreal value)
+{
+    if (arithmetic.columnGap == value)
+        return;
+    arithmetic.columnGap = value;
+    emit layoutChanged();
+    relayout();
+}
+
+void SectionColumns::setRowGap(qreal value)
+{
+    if (arithmetic.rowGap == value)
+        return;
+    arithmetic.rowGap = value;
+    emit layoutChanged();
+    relayout();
+}
+
+void SectionColumns::relayout()
+{
+    if (!layingOut)
+        polish();
+}
+
+void SectionColumns::watch(QQuickItem* child)
+{
+    connect(child, &QQuickItem::heightChanged, this, &SectionColumns::relayout);
+    connect(child, &QQuickItem::implicitHeightChanged, this, &SectionColumns::relayout);
+    connect(child, &QQuickItem::visibleChanged, this, &SectionColumns::relayout);
+}
+
+void SectionColumns::itemChange(ItemChange change, const ItemChangeData& data)
+{
+    if (change == ItemChildAddedChange) {
+        watch(data.item);
+        relayout();
+    } else if (change == ItemChildRemovedChange) {
+        disconnect(data.item, nullptr, this, nullptr);
+        relayout();
+    }
+    QQuickItem::itemChange(change, data);
+}
+
+void SectionColumns::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.width() != oldGeometry.width())
+        relayout();
+}
+
+void SectionColumns::updatePolish() { layoutNow(); }
+
+void SectionColumns::layoutNow()
+{
+    layingOut = true;
+    const qreal w = width();
+    const qreal childWidth = arithmetic.childWidth(w);
+    std::vector<QQuickItem*> laidOut;
+    std::vector<double> heights;
+    const auto kids = childItems();
+    for (QQuickItem* child : kids) {
+        // A Repeater sits among the children it creates but is no block itself.
+        if (!child->isVisible() || child->inherits("QQuickRepeater"))
+            continue;
+        child->setWidth(childWidth);
+        laidOut.push_back(child);
+        heights.push_back(child->height());
+    }
+    const auto result = arithmetic.layout(w, heights);
+    for (std::size_t i = 0; i < laidOut.size(); ++i)
+        laidOut[i]->setPosition(result.offsets[i]);
+    setImplicitHeight(result.height);
+    if (result.columnCount != columns) {
+        columns = result.columnCount;
+        emit columnCountChanged();
+    }
+    layingOut = false;
+}

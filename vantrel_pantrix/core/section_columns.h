@@ -1,0 +1,49 @@
+#pragma once
+
+#include "vantrel_pantrix/core/section_columns_layout.h"
+
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+/// Lays its children out in newspaper columns of fixed width: in order, top to
+/// bottom, then on to the next column, the tallest column as short as possible.
+/// The children are laid out once per polish pass; the item's implicit height
+/// follows the tallest column.
+class SectionColumns : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(qreal columnWidth READ columnWidth WRITE setColumnWidth NOTIFY layoutChanged)
+    Q_PROPERTY(qreal columnGap READ columnGap WRITE setColumnGap NOTIFY layoutChanged)
+    Q_PROPERTY(qreal rowGap READ rowGap WRITE setRowGap NOTIFY layoutChanged)
+    Q_PROPERTY(int columnCount READ columnCount NOTIFY columnCountChanged)
+public:
+    explicit SectionColumns(QQuickItem* parent = nullptr);
+
+    qreal columnWidth() const { return arithmetic.columnWidth; }
+    qreal columnGap() const { return arithmetic.columnGap; }
+    qreal rowGap() const { return arithmetic.rowGap; }
+    int columnCount() const { return columns; }
+    void setColumnWidth(qreal value);
+    void setColumnGap(qreal value);
+    void setRowGap(qreal value);
+
+    /// Lays the children out now rather than at the next polish.
+    Q_INVOKABLE void layoutNow();
+
+signals:
+    void layoutChanged();
+    void columnCountChanged();
+
+protected:
+    void updatePolish() override;
+    void itemChange(ItemChange change, const ItemChangeData& data) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+
+private:
+    void watch(QQuickItem* child);
+    void relayout();
+
+    SectionColumnsLayout arithmetic;
+    int columns = 1;
+    bool layingOut = false;
+};
