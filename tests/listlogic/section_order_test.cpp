@@ -5,6 +5,7 @@
 
 #include "list_fixture.h"
 #include "test_preferences.h"
+#include "vantrel_core/platform/memory_preferences_store.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -71,7 +72,7 @@ TEST(ItemScope, FollowsTheGroupingMembership)
 
 class SectionOrderTest : public ::testing::Test {
 protected:
-    std::shared_ptr<TestPreferences> prefs = std::make_shared<TestPreferences>();
+    std::shared_ptr<MemoryPreferencesStore> prefs = std::make_shared<MemoryPreferencesStore>();
     std::shared_ptr<SectionOrderStore> store =
         std::make_shared<SectionOrderStore>(SectionOrderStore::preferences(prefs));
     SectionOrder order{store};
@@ -117,7 +118,7 @@ TEST_F(SectionOrderTest, MovingOntoItselfChangesNothing)
     reorderEntry(order, &contents, storeEntry("1"), storeEntry("1"), true);
     EXPECT_EQ(changed.count(), 0);
     EXPECT_TRUE(order.state().isEmpty());
-    EXPECT_EQ(prefs->writes, 0);
+    EXPECT_EQ(prefs->writeCount(), 0);
 }
 
 TEST_F(SectionOrderTest, WithoutContentsNothingHappens)
@@ -159,7 +160,7 @@ TEST_F(SectionOrderTest, ReplacingAScopeKeepsItsPlaceAndPersists)
     order.move("b", {"y", "x"}, "y", "x", false);
     ASSERT_EQ(order.state().entries().size(), 2u);
     EXPECT_EQ(order.state().entries()[0].first, "b");
-    EXPECT_EQ(prefs->strings.value("section_order"), R"({"b":["x","y"],"a":["y","x"]})");
+    EXPECT_EQ(prefs->getString("section_order"), R"({"b":["x","y"],"a":["y","x"]})");
     // A new run reads what was saved.
     SectionOrder again{std::make_shared<SectionOrderStore>(SectionOrderStore::preferences(prefs))};
     EXPECT_EQ(again.state(), order.state());
@@ -174,31 +175,39 @@ class UnreadableOrder : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(UnreadableOrder, FallsBackToMemory)
 {
-    auto prefs = std::make_shared<TestPreferences>();
+    auto prefs = std::make_shared<MemoryPreferencesStore>();
     auto store = SectionOrderStore::preferences(prefs);
     SavedOrder remembered;
     remembered.set("list:L", {"1"});
     store.write(remembered);
-    prefs->strings.insert("section_order", GetParam().text);
+    (void)prefs->setString("section_order", GetParam().text);
     EXPECT_EQ(store.read(), remembered);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnreadableOrder,
                          ::testing::Values(ReadCase{"notJson", "{"}, ReadCase{"array", R"(["a"])"},
                                            ReadCase{"valueNotArray", R"({"a":"b"})"},
-                                           ReadCase{"elementNotString", R"({"a":["b",1]})"}),
+                                           ReadCase{"elementNotString", R"({"a":["b",1]})"},
+                                           ReadCase{"nullValue", R"({"a":null})"}),
                          [](const auto& info) { return info.param.name; });
 
 TEST(SectionOrderStore, BrokenPreferencesReadAsMemoryAndWritesAreIgnored)
 {
-    auto prefs = std::make_shared<TestPreferences>();
-    prefs->failing = true;
-    auto store = SectionOrderStore::preferences(prefs);
+    auto store = SectionOrderStore::preferences(std::make_shared<ThrowingPreferences>());
     EXPECT_TRUE(store.read().isEmpty());
     SavedOrder o;
     o.set("x", {"1"});
     EXPECT_NO_THROW(store.write(o));
     EXPECT_EQ(store.read(), o);
+}
+
+TEST(SectionOrderStore, FailedSaveKeepsTheOrderForTheRun)
+{
+    auto prefs = std::make_shared<MemoryPreferencesStore>();
+    prefs->setFailWrites(true);
+    SectionOrder order{std::make_shared<SectionOrderStore>(SectionOrderStore::preferences(prefs))};
+    order.move("list:L", {"1", "2"}, "2", "1", true);
+    EXPECT_EQ(order.state().value("list:L"), (QStringList{"2", "1"}));
 }
 
 TEST(SectionOrderStore, StandByKeepsOnlyMemory)
