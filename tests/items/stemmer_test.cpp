@@ -75,6 +75,15 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"  Tomatoes  ", "tomato"}, KeyCase{"!!! -- ??", ""},
                       KeyCase{"", ""}));
 
+TEST(StemmerTest, LongWordsAreStemmedLikeShortOnes)
+{
+    for (int n : {5, 40}) {
+        const QString stem = QStringLiteral("ba").repeated(n);
+        EXPECT_EQ(stemWord(stem + QStringLiteral("ational")), stem) << n;
+        EXPECT_EQ(stemWord(stem + QStringLiteral("ing")), stem) << n;
+    }
+}
+
 TEST(StemmerTest, NameWordsSplitsAtEverythingButAsciiLettersAndDigits)
 {
     EXPECT_EQ(nameWords(QStringLiteral("Ben & Jerry's 500ml")),

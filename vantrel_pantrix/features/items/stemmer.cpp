@@ -1,95 +1,110 @@
 #include "vantrel_pantrix/features/items/stemmer.h"
 
-#include <QVarLengthArray>
 
+#include <algorithm>
 #include <array>
+#include <memory>
 #include <string_view>
 
 namespace {
-
-// The word being stemmed, held in a small buffer so that the steps only move
-// its end and the result is allocated once.
-class Word {
-public:
-    explicit Word(const QString& s)
-        : buf(reinterpret_cast<const char16_t*>(s.constData()),
-              reinterpret_cast<const char16_t*>(s.constData()) + s.size())
-    {
-    }
-
-    qsizetype size() const { return buf.size(); }
-    char16_t at(qsizetype i) const { return buf[i]; }
-    char16_t last() const { return buf[buf.size() - 1]; }
-    const char16_t* data() const { return buf.constData(); }
-
-    bool endsWith(std::string_view suffix) const
-    {
-        const auto n = qsizetype(suffix.size());
-        if (n > buf.size())
-            return false;
-        const char16_t* tail = buf.constData() + buf.size() - n;
-        for (qsizetype i = 0; i < n; ++i) {
-            if (tail[i] != char16_t(suffix[size_t(i)]))
-                return false;
-        }
-        return true;
-    }
-
-    void chop(qsizetype n) { buf.resize(buf.size() - n); }
-
-    void append(std::string_view text)
-    {
-        for (char c : text)
-            buf.append(char16_t(c));
-    }
-
-    void setLast(char16_t c) { buf[buf.size() - 1] = c; }
-
-private:
-    QVarLengthArray<char16_t, 48> buf;
-};
-
-// A view of the first `len` characters of a word: the stem that a rule tests.
-struct Stem {
-    const char16_t* s;
-    qsizetype len;
-};
 
 bool isPlainVowel(char16_t c)
 {
     return c == u'a' || c == u'e' || c == u'i' || c == u'o' || c == u'u';
 }
 
-// "y" is a vowel after a consonant and a consonant after a vowel or at the
-// start, so a run of "y" alternates from the character before it.
-bool isVowelAt(Stem w, qsizetype i)
-{
-    qsizetype j = i;
-    while (j >= 0 && w.s[j] == u'y')
-        --j;
-    const bool base = j >= 0 && isPlainVowel(w.s[j]);
-    // Position j + 1 (a "y") is a vowel when j is not one, and so on alternately;
-    // a "y" at position 0 is a consonant (base false, j = -1).
-    const qsizetype steps = i - j;
-    if (steps == 0)
-        return base;
-    if (j < 0)
-        return (steps % 2) == 0;
-    return (steps % 2) == 1 ? !base : base;
-}
+// The word being stemmed, held in a buffer with a vowel flag per character, so
+// that the steps only move its end and the result is allocated once. A
+// character's flag depends only on the characters before it, so the flags of a
+// shortened word stay valid. No step makes a word longer than it was at the start.
+class Word {
+public:
+    Word(const Word&) = delete;
+    Word& operator=(const Word&) = delete;
+
+    explicit Word(const QString& s)
+    {
+        if (s.size() > inlineCapacity) {
+            heapBuf = std::make_unique<char16_t[]>(size_t(s.size()));
+            heapFlags = std::make_unique<bool[]>(size_t(s.size()));
+            buf = heapBuf.get();
+            flags = heapFlags.get();
+        }
+        const auto* data = reinterpret_cast<const char16_t*>(s.constData());
+        for (qsizetype i = 0; i < s.size(); ++i)
+            push(data[i]);
+    }
+
+    qsizetype size() const { return len; }
+    char16_t last() const { return buf[len - 1]; }
+    const char16_t* data() const { return buf; }
+    const bool* vowels() const { return flags; }
+
+    // Compared from the end, where most words differ from a suffix.
+    bool endsWith(std::string_view suffix) const
+    {
+        const auto n = qsizetype(suffix.size());
+        if (n > len)
+            return false;
+        const char16_t* tail = buf + len - n;
+        for (qsizetype i = n - 1; i >= 0; --i) {
+            if (tail[i] != char16_t(suffix[size_t(i)]))
+                return false;
+        }
+        return true;
+    }
+
+    void chop(qsizetype n) { len -= n; }
+
+    void append(std::string_view text)
+    {
+        for (char c : text)
+            push(char16_t(c));
+    }
+
+    void setLast(char16_t c)
+    {
+        chop(1);
+        push(c);
+    }
+
+private:
+    // "y" is a vowel after a consonant and a consonant after a vowel or at the start.
+    void push(char16_t c)
+    {
+        flags[len] = isPlainVowel(c) || (c == u'y' && len > 0 && !flags[len - 1]);
+        buf[len++] = c;
+    }
+
+    static constexpr qsizetype inlineCapacity = 64;
+    char16_t inlineBuf[inlineCapacity];
+    bool inlineFlags[inlineCapacity];
+    std::unique_ptr<char16_t[]> heapBuf;
+    std::unique_ptr<bool[]> heapFlags;
+    char16_t* buf = inlineBuf;
+    bool* flags = inlineFlags;
+    qsizetype len = 0;
+};
+
+// A view of the first `len` characters of a word: the stem that a rule tests.
+struct Stem {
+    const char16_t* s;
+    const bool* vowel;
+    qsizetype len;
+};
 
 int measure(Stem w)
 {
     qsizetype i = 0;
-    while (i < w.len && !isVowelAt(w, i))
+    while (i < w.len && !w.vowel[i])
         ++i;
     int m = 0;
     for (;;) {
-        while (i < w.len && isVowelAt(w, i))
+        while (i < w.len && w.vowel[i])
             ++i;
         if (i >= w.len)
             return m;
-        while (i < w.len && !isVowelAt(w, i))
+        while (i < w.len && !w.vowel[i])
             ++i;
         ++m;
     }
@@ -98,7 +113,7 @@ int measure(Stem w)
 bool hasVowel(Stem w)
 {
     for (qsizetype i = 0; i < w.len; ++i) {
-        if (isVowelAt(w, i))
+        if (w.vowel[i])
             return true;
     }
     return false;
@@ -106,7 +121,7 @@ bool hasVowel(Stem w)
 
 bool endsDoubleConsonant(Stem w)
 {
-    return w.len >= 2 && w.s[w.len - 1] == w.s[w.len - 2] && !isVowelAt(w, w.len - 1);
+    return w.len >= 2 && w.s[w.len - 1] == w.s[w.len - 2] && !w.vowel[w.len - 1];
 }
 
 bool endsCvc(Stem w)
@@ -114,12 +129,12 @@ bool endsCvc(Stem w)
     if (w.len < 3)
         return false;
     const char16_t c = w.s[w.len - 1];
-    return !isVowelAt(w, w.len - 1) && isVowelAt(w, w.len - 2) && !isVowelAt(w, w.len - 3)
-        && c != u'w' && c != u'x' && c != u'y';
+    return !w.vowel[w.len - 1] && w.vowel[w.len - 2] && !w.vowel[w.len - 3] && c != u'w'
+        && c != u'x' && c != u'y';
 }
 
-Stem whole(const Word& w) { return {w.data(), w.size()}; }
-Stem chop(const Word& w, qsizetype n) { return {w.data(), w.size() - n}; }
+Stem whole(const Word& w) { return {w.data(), w.vowels(), w.size()}; }
+Stem chop(const Word& w, qsizetype n) { return {w.data(), w.vowels(), w.size() - n}; }
 
 void step1a(Word& w)
 {
@@ -188,9 +203,27 @@ constexpr std::array<Rule, 19> step4Rules{{
 
 // The first rule whose suffix the word ends with decides; its condition is
 // tested on the stem before the suffix.
-template <size_t N, typename Condition>
-void replaceSuffix(Word& w, const std::array<Rule, N>& rules, Condition condition)
+// The last letters of a table's suffixes, as a bit mask over "a"-"z": a word
+// ending in any other character matches no rule of the table.
+template <size_t N>
+constexpr quint32 lastLetters(const std::array<Rule, N>& rules)
 {
+    quint32 mask = 0;
+    for (const Rule& rule : rules)
+        mask |= 1u << (rule.suffix.back() - 'a');
+    return mask;
+}
+
+constexpr quint32 step2Endings = lastLetters(step2Rules);
+constexpr quint32 step3Endings = lastLetters(step3Rules);
+constexpr quint32 step4Endings = lastLetters(step4Rules);
+
+template <size_t N, typename Condition>
+void replaceSuffix(Word& w, const std::array<Rule, N>& rules, quint32 endings, Condition condition)
+{
+    const char16_t last = w.last();
+    if (last < u'a' || last > u'z' || !(endings & (1u << (last - u'a'))))
+        return;
     for (const Rule& rule : rules) {
         if (!w.endsWith(rule.suffix))
             continue;
@@ -236,9 +269,9 @@ QString stemWord(const QString& word)
     step1b(w);
     step1c(w);
     const auto positive = [](Stem stem, std::string_view) { return measure(stem) > 0; };
-    replaceSuffix(w, step2Rules, positive);
-    replaceSuffix(w, step3Rules, positive);
-    replaceSuffix(w, step4Rules, [](Stem stem, std::string_view suffix) {
+    replaceSuffix(w, step2Rules, step2Endings, positive);
+    replaceSuffix(w, step3Rules, step3Endings, positive);
+    replaceSuffix(w, step4Rules, step4Endings, [](Stem stem, std::string_view suffix) {
         if (measure(stem) <= 1)
             return false;
         if (suffix == "ion")
@@ -256,19 +289,32 @@ QString stemWord(const QString& word)
 
 QStringList nameWords(const QString& name)
 {
-    const QString lower = name.toLower();
-    QStringList words;
+    // ASCII names, the common case, are lower-cased while they are split;
+    // others go through the full Unicode case mapping first.
+    const bool ascii = std::all_of(name.cbegin(), name.cend(),
+                                   [](QChar c) { return c.unicode() < 0x80; });
+    const QString lower = ascii ? name : name.toLower();
     const char16_t* s = reinterpret_cast<const char16_t*>(lower.constData());
     const qsizetype n = lower.size();
+    const auto lowered = [](char16_t c) -> char16_t {
+        return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+    };
+
+    QStringList words;
     qsizetype i = 0;
     while (i < n) {
-        while (i < n && !isWordChar(s[i]))
+        while (i < n && !isWordChar(lowered(s[i])))
             ++i;
         const qsizetype start = i;
-        while (i < n && isWordChar(s[i]))
+        while (i < n && isWordChar(lowered(s[i])))
             ++i;
-        if (i > start)
-            words.append(lower.mid(start, i - start));
+        if (i > start) {
+            QString word(i - start, Qt::Uninitialized);
+            auto* out = reinterpret_cast<char16_t*>(word.data());
+            for (qsizetype k = start; k < i; ++k)
+                *out++ = lowered(s[k]);
+            words.append(std::move(word));
+        }
     }
     return words;
 }
