@@ -160,6 +160,7 @@ TEST_F(ItemDragControllerTest, StartFromQmlTakesAWrappedItem)
     controller.start(nullptr, QVariant::fromValue(item("i1", "1", "a")), QPointF(20, 50));
     EXPECT_TRUE(controller.dragging());
     EXPECT_EQ(controller.name(), "item i1");
+    EXPECT_EQ(controller.property("draggedItem").value<ListItem>().id, "i1");
     controller.cancel();
     controller.start(nullptr, QVariant(42), QPointF(20, 50)); // not an item: ignored
     EXPECT_FALSE(controller.dragging());

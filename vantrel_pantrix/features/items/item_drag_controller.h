@@ -25,6 +25,8 @@ class ItemDragController : public QObject, public ReorderRegistry {
     QML_ELEMENT
     Q_PROPERTY(bool dragging READ dragging NOTIFY draggingChanged)
     Q_PROPERTY(QString name READ name NOTIFY draggingChanged)
+    /// The dragged ListItem (invalid while idle), for drop targets that mark themselves by it.
+    Q_PROPERTY(QVariant draggedItem READ draggedItemValue NOTIFY draggingChanged)
     Q_PROPERTY(QColor cardColor MEMBER cardColor)
     Q_PROPERTY(QColor cardTextColor MEMBER cardTextColor)
 public:
@@ -45,6 +47,7 @@ public:
 
     bool dragging() const { return dragged.has_value(); }
     const std::optional<ListItem>& draggedItem() const { return dragged; }
+    QVariant draggedItemValue() const { return dragged ? QVariant::fromValue(*dragged) : QVariant(); }
     QString name() const { return draggedName; }
     QPointF position() const { return lastPosition; }
     DropTarget* hoveredTarget() const { return hoveredDrop; }
