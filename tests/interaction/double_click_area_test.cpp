@@ -3,6 +3,7 @@
 #include "quick_fixture.h"
 #include "support/fake_clock.h"
 
+#include <QPointingDevice>
 #include <QSignalSpy>
 
 using namespace std::chrono_literals;
@@ -73,6 +74,25 @@ TEST_F(DoubleClickAreaTest, PressHeldTooLongIsNoClick)
     clock.advance(600ms);
     QTest::mouseRelease(window.get(), Qt::LeftButton, {}, {50, 20});
     clock.advance(1000ms);
+    EXPECT_EQ(single.count(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DoubleClickAreaTest, TwoTapsAreADoubleClick)
+{
+    QSignalSpy dbl(area, &DoubleClickArea::doubleClicked);
+    QSignalSpy single(area, &DoubleClickArea::singleClicked);
+    std::unique_ptr<QPointingDevice> touch(QTest::createTouchDevice());
+    QTest::touchEvent(window.get(), touch.get()).press(0, {50, 20});
+    QTest::touchEvent(window.get(), touch.get()).release(0, {50, 20});
+    clock.advance(200ms);
+    QTest::touchEvent(window.get(), touch.get()).press(0, {55, 22});
+    QTest::touchEvent(window.get(), touch.get()).release(0, {55, 22});
+    clock.advance(1000ms);
+    EXPECT_EQ(dbl.count(), 1);
     EXPECT_EQ(single.count(), 0);
 }
 

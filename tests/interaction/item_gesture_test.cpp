@@ -167,3 +167,50 @@ TEST_F(ItemGestureItemTest, SecondaryClickOpensTheMenuAtThePointerAndReportsTheC
 }
 
 } // namespace
+
+namespace {
+
+// Rows live in a scrolling list; the gesture must win over the list's own drag.
+class ItemGestureInFlickableTest : public QuickFixture {};
+
+TEST_F(ItemGestureInFlickableTest, VerticalDragOfARowDoesNotScrollTheList)
+{
+    load(R"(
+        Flickable {
+            objectName: "list"; anchors.fill: parent; contentHeight: 2000
+            ItemGesture { objectName: "row"; y: 100; width: 200; height: 40 }
+            ItemGesture { objectName: "header"; y: 200; width: 200; height: 40; swipeEnabled: false; dragEnabled: false }
+        }
+    )");
+    auto* row = item<ItemGesture>("row");
+    QSignalSpy start(row, &ItemGesture::dragStart);
+    QSignalSpy end(row, &ItemGesture::dragEnd);
+    press({50, 120});
+    for (int y = 124; y <= 220; y += 8)
+        moveTo({50, y});
+    release({50, 220});
+    EXPECT_EQ(start.count(), 1);
+    EXPECT_EQ(end.count(), 1);
+    EXPECT_EQ(item("list")->property("contentY").toReal(), 0);
+}
+
+TEST_F(ItemGestureInFlickableTest, HeaderWithoutSwipeOrDragLeavesVerticalMovesToTheList)
+{
+    load(R"(
+        Flickable {
+            objectName: "list"; anchors.fill: parent; contentHeight: 2000
+            ItemGesture { objectName: "header"; y: 200; width: 200; height: 40; swipeEnabled: false; dragEnabled: false }
+        }
+    )");
+    auto* header = item<ItemGesture>("header");
+    QSignalSpy start(header, &ItemGesture::dragStart);
+    press({50, 220});
+    for (int y = 215; y >= 100; y -= 5)
+        moveTo({50, y});
+    EXPECT_EQ(header->offset(), 0);
+    EXPECT_EQ(start.count(), 0);
+    EXPECT_GT(item("list")->property("contentY").toReal(), 0);
+    release({50, 100});
+}
+
+} // namespace
