@@ -1,0 +1,86 @@
+#pragma once
+
+#include "vantrel_core/platform/provider_container.h"
+#include "vantrel_pantrix/features/lists/models.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ApiClient;
+
+/// One removal reported by the sync endpoint.
+struct RemovedEntity {
+    QString kind = {}; ///< "list", "item", "store" or "section"
+    QString id = {};
+    std::optional<QString> listId = std::nullopt; ///< the list it belonged to (not used for lists)
+
+    static RemovedEntity fromJson(const Json& json);
+    bool operator==(const RemovedEntity&) const = default;
+};
+
+/// The answer of the sync endpoint: what changed since a version.
+struct SyncChanges {
+    qint64 version = 0; ///< the service's change counter after this answer
+    bool full = false; ///< a complete copy that replaces everything held
+    std::vector<ShoppingList> lists;
+    std::vector<ListItem> items;
+    std::vector<Store> stores; ///< a store without "listId" belongs to the empty list id
+    std::vector<Section> sections; ///< likewise
+    std::vector<RemovedEntity> removed;
+
+    /// Every key is required and every array element must be an object;
+    /// anything else raises `JsonTypeError`.
+    static SyncChanges fromJson(const Json& json);
+    bool operator==(const SyncChanges&) const = default;
+};
+
+/// The typed face of the list service: one call per endpoint. Every call fails
+/// with the client's `ApiException` unchanged, and with `JsonTypeError` when
+/// the answer has the wrong shape. Results keep the service's order.
+class ListRepository {
+public:
+    explicit ListRepository(std::shared_ptr<ApiClient> api);
+
+    /// "/v1/sync", or "/v1/sync?version=" + version.
+    QCoro::Task<SyncChanges> fetchChanges(std::optional<qint64> version = std::nullopt);
+
+    QCoro::Task<std::vector<ShoppingList>> fetchLists();
+    QCoro::Task<ShoppingList> createList(QString name);
+    QCoro::Task<ShoppingList> renameList(QString listId, QString name, qint64 version);
+    QCoro::Task<> deleteList(QString listId, qint64 version);
+
+    QCoro::Task<std::vector<ListItem>> fetchItems(QString listId);
+    QCoro::Task<ListItem> addItem(QString listId, QString name, QString clientId);
+    /// Sends only the values given, in the order name, notes, checked,
+    /// placement, version. Empty notes clear the notes.
+    QCoro::Task<ListItem> updateItem(QString listId, QString itemId, std::optional<bool> checked,
+                                     std::optional<QString> name, std::optional<QString> notes,
+                                     std::optional<ItemPlacement> placement, qint64 version);
+    QCoro::Task<> deleteItem(QString listId, QString itemId, qint64 version);
+    QCoro::Task<> moveItem(QString listId, QString itemId, QString targetListId, qint64 version);
+
+    QCoro::Task<std::vector<Store>> fetchStores(QString listId);
+    QCoro::Task<Store> addStore(QString listId, QString name, QString clientId);
+    QCoro::Task<Store> renameStore(QString listId, QString storeId, QString name, qint64 version);
+    QCoro::Task<> deleteStore(QString listId, QString storeId, qint64 version);
+
+    QCoro::Task<std::vector<Section>> fetchSections(QString listId);
+    QCoro::Task<Section> addSection(QString listId, QString clientId, QString name, QString storeId);
+    QCoro::Task<Section> renameSection(QString listId, QString sectionId, QString name, qint64 version);
+
+    QCoro::Task<std::vector<ListMember>> fetchMembers(QString listId);
+    QCoro::Task<ListMember> shareList(QString listId, QString email);
+    QCoro::Task<> revokeMember(QString listId, QString userId);
+
+    std::shared_ptr<ApiClient> api() const { return m_api; }
+
+private:
+    std::shared_ptr<ApiClient> m_api;
+};
+
+/// The container's repository over the API client (rebuilt with the client).
+extern const Provider<std::shared_ptr<ListRepository>> listRepositoryProvider;
