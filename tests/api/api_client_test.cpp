@@ -272,3 +272,22 @@ TEST_F(ApiClientTest, OverlappingRequestsAndAClientThatGoesAway)
     client.reset();
     EXPECT_EQ(awaitTask(std::move(slow)), Json("/api/slow"));
 }
+
+TEST_F(ApiClientTest, RedirectsAreFollowedOnlyWithinTheOrigin)
+{
+    signIn(QStringLiteral("secret"));
+    ScriptedResponse sameOrigin = ScriptedResponse::empty(307);
+    sameOrigin.headers.append({"Location", server.url("/api/v1/moved").toUtf8()});
+    server.enqueue(sameOrigin);
+    server.enqueue(ScriptedResponse::json(200, "1"));
+    EXPECT_EQ(awaitTask(client->get("/v1/lists")), Json(1));
+    ASSERT_EQ(server.requests().size(), 2);
+    EXPECT_EQ(server.requests()[1].target, "/api/v1/moved");
+
+    // "localhost" is the same server under another origin: the token must not go there.
+    ScriptedResponse otherOrigin = ScriptedResponse::empty(302);
+    otherOrigin.headers.append({"Location", QStringLiteral("http://localhost:%1/api/v1/moved").arg(server.port()).toUtf8()});
+    server.enqueue(otherOrigin);
+    expectNetworkFailure(failureOf(client->get("/v1/lists")));
+    EXPECT_EQ(server.requests().size(), 3);
+}
