@@ -97,4 +97,25 @@ TEST(ShippedCatalogTest, SuggestsWhileTyping)
     EXPECT_EQ(apples.first().sectionName(), "Produce");
 }
 
+TEST(ShippedCatalogTest, AShorterLimitGivesThePrefixOfTheFullResult)
+{
+    // A history over every 7th catalog name, some of it excluded.
+    CheckOffCounts counts;
+    CheckedPlaces places;
+    for (qsizetype i = 0; i < catalog().size(); i += 7) {
+        const Suggestion& s = catalog()[i];
+        counts.insert(s.lowerName(), int(i % 5));
+        if (i % 3 == 0)
+            places.insert(s.lowerName(), CheckedPlace{QStringLiteral("1"), QStringLiteral("Aisle 1"), s.name()});
+    }
+    const QSet<QString> excluded{"milk", "bread", "apples"};
+    for (const char* text : {"m", "mil", "milk", "apple", "a", "chicken b", "s", "beans", "ice cream"}) {
+        const auto all = buildSuggestions(catalog(), counts, QString::fromUtf8(text), excluded, 100000, places);
+        for (qsizetype limit : {1, 5, 20, 100}) {
+            const auto cut = buildSuggestions(catalog(), counts, QString::fromUtf8(text), excluded, limit, places);
+            EXPECT_EQ(cut, all.mid(0, limit)) << text << " " << limit;
+        }
+    }
+}
+
 } // namespace

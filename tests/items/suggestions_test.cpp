@@ -129,6 +129,19 @@ TEST(BuildSuggestionsTest, HistoryComesFirstOnceWithItsPlace)
     EXPECT_FALSE(result[2].storeId().has_value());
 }
 
+TEST(BuildSuggestionsTest, HistoryNamesMatchByStemAndOutsideAscii)
+{
+    const CheckOffCounts counts{{"mixed berries", 1}, {"crème fraîche", 2}, {"eggs", 4}};
+    const CheckedPlaces places{
+        {"mixed berries", CheckedPlace{std::nullopt, std::nullopt, QStringLiteral("Mixed Berries")}},
+        {"crème fraîche", CheckedPlace{std::nullopt, std::nullopt, QStringLiteral("Crème Fraîche")}},
+    };
+    EXPECT_EQ(suggest(QStringLiteral("berry"), counts, {}, places),
+              (QStringList{"Mixed Berries", "Berry jam"}));
+    EXPECT_EQ(suggest(QStringLiteral("FRAÎ"), counts, {}, places), (QStringList{"Crème Fraîche"}));
+    EXPECT_EQ(suggest(QStringLiteral("ème fr"), counts, {}, places), (QStringList{"Crème Fraîche"}));
+}
+
 TEST(BuildSuggestionsTest, ExcludedNamesAreNeverOffered)
 {
     const CheckOffCounts counts{{"almond milk", 2}};

@@ -218,6 +218,10 @@ std::optional<QString> CategoryGuesser::guess(const QString& name,
     QList<Candidate> candidates;
     QSet<QString> historyKeys;
 
+    quint64 queryInitials = 0;
+    for (const QString& stem : query)
+        queryInitials |= initialBit(stem);
+
     for (auto it = checkOffCounts.cbegin(); it != checkOffCounts.cend(); ++it) {
         if (it.value() <= 0)
             continue;
@@ -225,7 +229,12 @@ std::optional<QString> CategoryGuesser::guess(const QString& name,
         historyKeys.insert(key);
         const auto place = checkedPlaces.constFind(key);
         const bool hasPlace = place != checkedPlaces.cend();
-        const StemSet itemStems = contentStems(hasPlace ? place->name : key);
+        const QString& itemName = hasPlace ? place->name : key;
+        // An item without a word that could have a query stem neither matches
+        // exactly nor scores; most of the history is passed over here unstemmed.
+        if (const auto initials = wordInitials(itemName); initials && !(*initials & queryInitials))
+            continue;
+        const StemSet itemStems = contentStems(itemName);
         const QString section = hasPlace && place->sectionName ? *place->sectionName
                                                                : sectionByName.value(key);
         if (!section.isEmpty() && sameStems(itemStems, query))

@@ -329,3 +329,39 @@ QString stemKeyOf(const QString& name)
     }
     return key;
 }
+
+namespace {
+
+quint64 charBit(char16_t c)
+{
+    if (c >= u'a' && c <= u'z')
+        return quint64(1) << (c - u'a');
+    if (c >= u'0' && c <= u'9')
+        return quint64(1) << (26 + c - u'0');
+    return 0;
+}
+
+} // namespace
+
+quint64 initialBit(const QString& stem)
+{
+    return stem.isEmpty() ? 0 : charBit(stem.front().unicode());
+}
+
+std::optional<quint64> wordInitials(const QString& name)
+{
+    quint64 bits = 0;
+    bool inWord = false;
+    for (QChar qc : name) {
+        char16_t c = qc.unicode();
+        if (c >= 0x80)
+            return std::nullopt;
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c + (u'a' - u'A'));
+        const bool wordChar = isWordChar(c);
+        if (wordChar && !inWord)
+            bits |= charBit(c);
+        inWord = wordChar;
+    }
+    return bits;
+}

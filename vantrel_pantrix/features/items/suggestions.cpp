@@ -193,41 +193,67 @@ Suggestion historySuggestion(const QString& key, const CheckedPlaces& checkedPla
     return Suggestion(place->name, section, place->storeId);
 }
 
-QList<Match> rankedMatches(const QList<Suggestion>& catalog, const Query& query,
-                           const QSet<QString>& excluded)
+const QString& nameOf(const QString& key, const CheckedPlaces& checkedPlaces)
 {
-    QList<Match> matches;
-    for (const Suggestion& s : catalog) {
-        if (containsEveryWord(s, query) && !excluded.contains(s.lowerName()))
-            matches.append(Match{s, isFullWordMatch(s, query), 0});
+    const auto place = checkedPlaces.constFind(key);
+    return place == checkedPlaces.cend() ? key : place->name;
+}
+
+// A quick test that lets most history names pass unstemmed: false only when
+// `containsEveryWord` is sure to be false for a suggestion of that name.
+bool mayContainEveryWord(const QString& name, const Query& query)
+{
+    const auto initials = wordInitials(name);
+    if (!initials)
+        return true;
+    return std::all_of(query.begin(), query.end(), [&](const QueryWord& q) {
+        return (*initials & initialBit(q.stem)) || name.contains(q.word, Qt::CaseInsensitive);
+    });
+}
+
+// A catalog entry that matches the query; `index` is its catalog position, the
+// last tie-break, so that a partial sort gives what a stable sort would.
+struct CatalogMatch {
+    const Suggestion* suggestion;
+    bool full;
+    qsizetype index;
+};
+
+bool catalogMatchBefore(const CatalogMatch& a, const CatalogMatch& b)
+{
+    const Match x{*a.suggestion, a.full, 0};
+    const Match y{*b.suggestion, b.full, 0};
+    if (matchBefore(x, y))
+        return true;
+    if (matchBefore(y, x))
+        return false;
+    return a.index < b.index;
+}
+
+// The catalog entries that contain every query word, are not excluded and are not
+// offered from the history already, in catalog order.
+QList<CatalogMatch> catalogMatches(const QList<Suggestion>& catalog, const Query& query,
+                                   const QSet<QString>& excluded, const QSet<QString>& historyNames)
+{
+    QList<CatalogMatch> matches;
+    for (qsizetype i = 0; i < catalog.size(); ++i) {
+        const Suggestion& s = catalog[i];
+        if (containsEveryWord(s, query) && !excluded.contains(s.lowerName())
+            && !historyNames.contains(s.lowerName()))
+            matches.append(CatalogMatch{&s, isFullWordMatch(s, query), i});
     }
-    std::stable_sort(matches.begin(), matches.end(), matchBefore);
     return matches;
 }
 
-// Entries with the typed text's stem key lead, and among them the one named exactly so.
-QList<Suggestion> exactFirst(QList<Suggestion> list, const QString& text)
+// Entries with the typed text's stem key lead, and among them those named exactly
+// so; each group keeps the order of the matches.
+enum Group { NamedGroup = 0, SameKeyGroup = 1, OtherGroup = 2 };
+
+Group groupOf(const Suggestion& s, const QString& key, const QString& typed)
 {
-    const QString key = stemKeyOf(text);
-    if (key.isEmpty())
-        return list;
-    const QString typed = text.trimmed().toLower();
-    QList<Suggestion> named;
-    QList<Suggestion> sameKey;
-    QList<Suggestion> others;
-    for (Suggestion& s : list) {
-        if (s.stemKey() != key)
-            others.append(std::move(s));
-        else if (s.lowerName() == typed)
-            named.append(std::move(s));
-        else
-            sameKey.append(std::move(s));
-    }
-    if (named.isEmpty() && sameKey.isEmpty())
-        return others;
-    named.append(sameKey);
-    named.append(others);
-    return named;
+    if (key.isEmpty() || s.stemKey() != key)
+        return OtherGroup;
+    return s.lowerName() == typed ? NamedGroup : SameKeyGroup;
 }
 
 } // namespace
@@ -278,6 +304,8 @@ QList<Suggestion> buildSuggestions(const QList<Suggestion>& catalog,
     for (auto it = checkOffCounts.cbegin(); it != checkOffCounts.cend(); ++it) {
         if (it.value() <= 0 || excluded.contains(it.key().toLower()))
             continue;
+        if (!mayContainEveryWord(nameOf(it.key(), checkedPlaces), query))
+            continue;
         Suggestion s = historySuggestion(it.key(), checkedPlaces, lookup);
         if (containsEveryWord(s, query)) {
             const bool full = isFullWordMatch(s, query);
@@ -286,19 +314,34 @@ QList<Suggestion> buildSuggestions(const QList<Suggestion>& catalog,
     }
     std::stable_sort(history.begin(), history.end(), matchBefore);
 
-    QList<Suggestion> result;
     QSet<QString> historyNames;
-    for (const Match& m : history) {
-        result.append(m.suggestion);
+    for (const Match& m : history)
         historyNames.insert(m.suggestion.lowerName());
-    }
-    for (const Match& m : rankedMatches(catalog, query, excluded)) {
-        if (!historyNames.contains(m.suggestion.lowerName()))
-            result.append(m.suggestion);
-    }
 
-    result = exactFirst(std::move(result), text);
-    return result.mid(0, std::max<qsizetype>(limit, 0));
+    // History matches come before catalog matches, and the groups of the stem
+    // key reorder both; only as many catalog matches as fit are sorted.
+    const QString key = stemKeyOf(text);
+    const QString typed = text.trimmed().toLower();
+    QList<Suggestion> historyGroups[3];
+    for (const Match& m : history)
+        historyGroups[groupOf(m.suggestion, key, typed)].append(m.suggestion);
+    QList<CatalogMatch> catalogGroups[3];
+    for (const CatalogMatch& m : catalogMatches(catalog, query, excluded, historyNames))
+        catalogGroups[groupOf(*m.suggestion, key, typed)].append(m);
+
+    QList<Suggestion> result;
+    for (int g = NamedGroup; g <= OtherGroup && result.size() < limit; ++g) {
+        result.append(historyGroups[g].mid(0, limit - result.size()));
+        QList<CatalogMatch>& matches = catalogGroups[g];
+        const qsizetype room = std::min(limit - result.size(), matches.size());
+        if (room <= 0)
+            continue;
+        std::partial_sort(matches.begin(), matches.begin() + room, matches.end(),
+                          catalogMatchBefore);
+        for (qsizetype i = 0; i < room; ++i)
+            result.append(*matches[i].suggestion);
+    }
+    return result;
 }
 
 QList<Suggestion> likelySuggestions(const QList<Suggestion>& catalog,
