@@ -84,7 +84,12 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"Q tips", "Personal Care"}, TypedCase{"Advil", "Health & Pharmacy"},
         TypedCase{"Vitamin D", "Health & Pharmacy"}, TypedCase{"Baby wipes", "Baby"},
         TypedCase{"Pull ups", "Baby"}, TypedCase{"Cat litter", "Pet"},
-        TypedCase{"Dog treats", "Pet"}));
+        TypedCase{"Dog treats", "Pet"},
+        // As they are written in British shops.
+        TypedCase{"Semi skimmed", "Dairy"}, TypedCase{"Loo roll", "Household"},
+        TypedCase{"Washing up liquid", "Cleaning"}, TypedCase{"Bin bags", "Household"},
+        TypedCase{"Coriander", "Produce"}, TypedCase{"Nappies", "Baby"},
+        TypedCase{"Oven chips", "Frozen"}, TypedCase{"Crisps", "Snacks"}));
 
 TEST(ShippedCatalogTest, SuggestsWhileTyping)
 {
