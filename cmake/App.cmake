@@ -37,7 +37,6 @@ qt_add_qml_module(App
   RESOURCE_PREFIX /qt/qml
   QML_FILES ${APP_QML_FILES}
   RESOURCES ${APP_RESOURCES}
-  NO_PLUGIN_OPTIONAL
 )
 
 target_include_directories(App PUBLIC ${CMAKE_SOURCE_DIR} ${APP_INCLUDE_DIRS})

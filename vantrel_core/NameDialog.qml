@@ -1,0 +1,89 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Material
+import Vantrel.Pantrix
+
+// Asks for a name. Closes with `finished(name)`: the trimmed text, or null
+// when cancelled or closed any other way.
+Dialog {
+    id: dialog
+
+    property string actionLabel
+    property string initialText
+    property string fieldKey
+    property string actionKey
+    property string hint
+    property int maximumLength: NameDialogRules.maximumLength
+    // "sentences" or "words": how the keyboard capitalises.
+    property string capitalization: "sentences"
+
+    signal finished(var name)
+
+    property bool submitted: false
+    readonly property alias field: nameField
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    width: Math.min(400, parent ? parent.width - 32 : 400)
+
+    function submit() {
+        if (!NameDialogRules.canSubmit(nameField.text))
+            return
+        submitted = true
+        const name = NameDialogRules.result(nameField.text)
+        close()
+        finished(name)
+    }
+
+    onAboutToShow: {
+        submitted = false
+        nameField.text = initialText
+    }
+    onOpened: nameField.forceActiveFocus()
+    onClosed: if (!submitted) finished(null)
+
+    ColumnLayout {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        spacing: 4
+
+        Label {
+            text: "Name"
+            font.pixelSize: 12
+            color: Material.accentColor
+        }
+        TextField {
+            id: nameField
+            objectName: dialog.fieldKey
+            Layout.fillWidth: true
+            placeholderText: dialog.hint
+            maximumLength: dialog.maximumLength
+            inputMethodHints: dialog.capitalization === "words" ? Qt.ImhPreferUppercase : Qt.ImhNone
+            EnterKey.type: Qt.EnterKeyDone
+            Keys.onReturnPressed: dialog.submit()
+            Keys.onEnterPressed: dialog.submit()
+        }
+        Label {
+            Layout.alignment: Qt.AlignRight
+            text: nameField.length + "/" + dialog.maximumLength
+            font.pixelSize: 12
+            opacity: 0.7
+        }
+    }
+
+    footer: DialogButtonBox {
+        Button {
+            text: "Cancel"
+            flat: true
+            onClicked: dialog.close()
+        }
+        Button {
+            objectName: dialog.actionKey
+            text: dialog.actionLabel
+            highlighted: true
+            enabled: NameDialogRules.canSubmit(nameField.text)
+            onClicked: dialog.submit()
+        }
+    }
+}
