@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+/// A map from list id to the records of that list that keeps its keys in
+/// insertion order (the cache snapshot writes them in that order). A user has few
+/// lists, so lookups scan.
+template <typename T>
+class ListMap {
+public:
+    using Entry = std::pair<QString, std::vector<T>>;
+
+    const std::vector<T>* find(const QString& listId) const
+    {
+        const auto it = position(listId);
+        return it == m_entries.end() ? nullptr : &it->second;
+    }
+    std::vector<T>* find(const QString& listId)
+    {
+        const auto it = std::find_if(m_entries.begin(), m_entries.end(),
+                                     [&](const Entry& e) { return e.first == listId; });
+        return it == m_entries.end() ? nullptr : &it->second;
+    }
+    /// The records of the list, or none.
+    const std::vector<T>& at(const QString& listId) const
+    {
+        static const std::vector<T> empty;
+        const auto* found = find(listId);
+        return found ? *found : empty;
+    }
+    bool contains(const QString& listId) const { return find(listId) != nullptr; }
+    /// The records of the list; a new key is added at the end.
+    std::vector<T>& operator[](const QString& listId)
+    {
+        if (auto* found = find(listId))
+            return *found;
+        m_entries.emplace_back(listId, std::vector<T>{});
+        return m_entries.back().second;
+    }
+    void insertOrAssign(const QString& listId, std::vector<T> records) { (*this)[listId] = std::move(records); }
+    bool erase(const QString& listId)
+    {
+        return std::erase_if(m_entries, [&](const Entry& e) { return e.first == listId; }) > 0;
+    }
+    void clear() { m_entries.clear(); }
+    bool isEmpty() const { return m_entries.empty(); }
+    size_t size() const { return m_entries.size(); }
+
+    auto begin() const { return m_entries.begin(); }
+    auto end() const { return m_entries.end(); }
+    auto begin() { return m_entries.begin(); }
+    auto end() { return m_entries.end(); }
+
+    bool operator==(const ListMap&) const = default;
+
+private:
+    auto position(const QString& listId) const
+    {
+        return std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.first == listId; });
+    }
+
+    std::vector<Entry> m_entries;
+};
