@@ -23,9 +23,12 @@ public:
     QuickWindow()
     {
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        const QString built = qEnvironmentVariable("QT_QML_OUTPUT_DIRECTORY");
-        if (!built.isEmpty())
-            engine.addImportPath(built);
+        // The module's qmldir names its plugin, which only the build tree holds
+        // (build/qml, beside build/tests where the test binaries live).
+        QString built = qEnvironmentVariable("QT_QML_OUTPUT_DIRECTORY");
+        if (built.isEmpty())
+            built = QCoreApplication::applicationDirPath() + QStringLiteral("/../qml");
+        engine.addImportPath(built);
     }
 
     /// `body` is the content of a window of the given size.
@@ -77,7 +80,17 @@ public:
         return nullptr;
     }
 
-    bool shows(const QString& name) const { return visibleItem(name) != nullptr; }
+    /// Whether an item or pop-up of that name is visible.
+    bool shows(const QString& name) const
+    {
+        if (visibleItem(name))
+            return true;
+        const auto all = window->findChildren<QObject*>(name);
+        for (QObject* o : all)
+            if (!qobject_cast<QQuickItem*>(o) && o->property("visible").toBool())
+                return true;
+        return false;
+    }
 
     /// Runs pending events and renders a frame, so that bindings and layouts settle.
     void settle()

@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Vantrel.Pantrix
+
+// The main menu's button at the right of an app bar, its pop-up menu, and the
+// settings and About dialogs that it opens.
+ToolButton {
+    id: button
+    objectName: "list-menu"
+
+    property MainMenu menu
+
+    text: "\u22EE"
+    font.pixelSize: 22
+    onClicked: popup.open()
+
+    Menu {
+        id: popup
+        objectName: "main-menu-popup"
+        y: button.height
+
+        Instantiator {
+            model: button.menu ? button.menu.entries : []
+            delegate: MenuItem {
+                required property var modelData
+                objectName: modelData.key
+                text: modelData.divider ? "" : modelData.text
+                enabled: !modelData.divider
+                height: modelData.divider ? 9 : 48
+                Rectangle {
+                    visible: modelData.divider
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width
+                    height: 1
+                    color: Material.dividerColor
+                }
+                onTriggered: {
+                    const value = modelData.value
+                    popup.close()
+                    button.menu.choose(value)
+                }
+            }
+            onObjectAdded: (index, object) => popup.insertItem(index, object)
+            onObjectRemoved: (index, object) => popup.removeItem(object)
+        }
+    }
+
+    Connections {
+        target: button.menu
+        function onSettingsRequested() { settings.open() }
+        function onAboutRequested() { about.open() }
+    }
+
+    SettingsDialog {
+        id: settings
+        menu: button.menu
+    }
+
+    AboutDialog {
+        id: about
+        menu: button.menu
+    }
+}
