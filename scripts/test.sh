@@ -6,6 +6,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="${PANTRIX_BUILD_DIR:-$root/build}"
 jobs=$(nproc)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Newly added Q_OBJECT headers are not always seen by an incremental automoc
+# run; dropping its stamps makes it rescan (unchanged files are not re-mocced).
+find "$build" -maxdepth 4 -path '*_autogen/timestamp' -delete 2>/dev/null || true
 cmake --build "$build" -j "$jobs"
 cd "$build"
 export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
