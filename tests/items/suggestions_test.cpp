@@ -101,6 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"milk", {"Milk", "Almond milk", "Chocolate milk", "Milk chocolate"}},
         // Two fragments must fall on different words.
         MatchCase{"alm mil", {"Almond milk"}}, MatchCase{"milk milk", {}},
+        // Any Unicode whitespace separates typed words (here a no-break space).
+        MatchCase{"alm\xc2\xa0mil", {"Almond milk"}},
         MatchCase{"chocolate milk", {"Chocolate milk", "Milk chocolate"}},
         // A stem match counts where the text is no substring.
         MatchCase{"berries", {"Berry jam"}},

@@ -6,7 +6,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <functional>
 
 namespace {
 
@@ -42,7 +41,8 @@ struct Match {
 
 Query queryWords(const QString& text)
 {
-    static const QRegularExpression whitespace(QStringLiteral("\\s+"));
+    static const QRegularExpression whitespace(QStringLiteral("\\s+"),
+                                               QRegularExpression::UseUnicodePropertiesOption);
     Query query;
     const QStringList pieces = text.trimmed().toLower().split(whitespace, Qt::SkipEmptyParts);
     for (const QString& piece : pieces)
@@ -143,20 +143,25 @@ bool containsEveryWord(const Suggestion& s, const Query& query)
     return canTakeSeparately(places, 0, chosen);
 }
 
-// The order of matches: full-word matches, more check-offs, shorter names first.
+// The order of matches: full-word matches, more check-offs, shorter names first,
+// then by name and section. Negative when a comes first, 0 when neither does.
+int compareMatches(const Suggestion& a, bool aFull, int aCount, const Suggestion& b, bool bFull,
+                   int bCount)
+{
+    if (aFull != bFull)
+        return aFull ? -1 : 1;
+    if (aCount != bCount)
+        return aCount > bCount ? -1 : 1;
+    if (a.name().size() != b.name().size())
+        return a.name().size() < b.name().size() ? -1 : 1;
+    if (const int c = a.lowerName().compare(b.lowerName()); c != 0)
+        return c;
+    return a.sectionName().toLower().compare(b.sectionName().toLower());
+}
+
 bool matchBefore(const Match& a, const Match& b)
 {
-    if (a.full != b.full)
-        return a.full;
-    if (a.count != b.count)
-        return a.count > b.count;
-    const Suggestion& x = a.suggestion;
-    const Suggestion& y = b.suggestion;
-    if (x.name().size() != y.name().size())
-        return x.name().size() < y.name().size();
-    if (const int c = x.lowerName().compare(y.lowerName()); c != 0)
-        return c < 0;
-    return x.sectionName().toLower() < y.sectionName().toLower();
+    return compareMatches(a.suggestion, a.full, a.count, b.suggestion, b.full, b.count) < 0;
 }
 
 // Lower-cased catalog name -> section name; a later entry of a name replaces an earlier one.
@@ -221,13 +226,8 @@ struct CatalogMatch {
 
 bool catalogMatchBefore(const CatalogMatch& a, const CatalogMatch& b)
 {
-    const Match x{*a.suggestion, a.full, 0};
-    const Match y{*b.suggestion, b.full, 0};
-    if (matchBefore(x, y))
-        return true;
-    if (matchBefore(y, x))
-        return false;
-    return a.index < b.index;
+    const int c = compareMatches(*a.suggestion, a.full, 0, *b.suggestion, b.full, 0);
+    return c != 0 ? c < 0 : a.index < b.index;
 }
 
 // The catalog entries that contain every query word, are not excluded and are not
