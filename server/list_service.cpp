@@ -46,6 +46,9 @@ ListService::ListService(ServiceConfig config) {
     http = makeServer(state->config);
     http->set_payload_max_length(state->config.maxBodyBytes);
     http->set_keep_alive_max_count(1000);
+    // Headers and body go out in separate writes; without this each answer
+    // can wait for a delayed acknowledgement.
+    http->set_tcp_nodelay(true);
     installErrorHandlers(*http);
     Router router(*http, *state);
     addAllRoutes(router);

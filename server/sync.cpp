@@ -9,16 +9,18 @@ namespace pantrix::server {
 
 namespace {
 
-// Records of the caller's lists; incremental answers keep those changed
-// after ?2 and every record of a list the caller joined after ?2.
+// Records of the caller's lists. An incremental answer holds those changed
+// after ?2 and every record of a list the caller joined after ?2; the two
+// halves are separate selects so that each one can use the (list, seq) index.
 std::string recordQuery(const char* columns, const char* table, const char* alias,
                         const char* order, bool full) {
     const std::string listKey = std::string(alias) + (std::string(table) == "lists" ? ".id" : ".list_id");
-    std::string sql = std::string("SELECT ") + columns + " FROM " + table + " " + alias +
-                      " JOIN memberships m ON m.list_id = " + listKey +
-                      " WHERE m.user_id = ?1";
-    if (!full) sql += std::string(" AND (") + alias + ".seq > ?2 OR m.since > ?2)";
-    return sql + " ORDER BY " + order;
+    const std::string select = std::string("SELECT ") + columns + " FROM " + table + " " + alias +
+                               " JOIN memberships m ON m.list_id = " + listKey +
+                               " WHERE m.user_id = ?1";
+    if (full) return select + " ORDER BY " + order;
+    return select + " AND m.since <= ?2 AND " + alias + ".seq > ?2 UNION ALL " + select +
+           " AND m.since > ?2 ORDER BY " + order;
 }
 
 template <typename Reader>
@@ -64,14 +66,14 @@ OrderedJson fetchChanges(Scope& scope, std::optional<std::int64_t> since) {
     OrderedJson answer;
     answer["version"] = counter;
     answer["full"] = full;
-    answer["lists"] = collect(scope, recordQuery(listColumns, "lists", "l", "l.id", full), from,
+    answer["lists"] = collect(scope, recordQuery(listColumns, "lists", "l", "1", full), from,
                               listJson);
-    answer["items"] = collect(scope, recordQuery(itemColumns, "items", "i", "i.list_id, i.id", full),
+    answer["items"] = collect(scope, recordQuery(itemColumns, "items", "i", "2, 1", full),
                               from, itemJson);
     answer["stores"] = collect(
-        scope, recordQuery(storeColumns, "stores", "s", "s.list_id, s.id", full), from, storeJson);
+        scope, recordQuery(storeColumns, "stores", "s", "4, 1", full), from, storeJson);
     answer["sections"] = collect(scope,
-                                 recordQuery(sectionColumns, "sections", "c", "c.list_id, c.id", full),
+                                 recordQuery(sectionColumns, "sections", "c", "5, 1", full),
                                  from, sectionJson);
     answer["removed"] = full ? OrderedJson::array() : removalsAfter(scope, from);
     return answer;

@@ -1,5 +1,7 @@
 #include "service_fixture.h"
 
+#include <thread>
+
 using namespace pantrix::server;
 using namespace pantrix::server::testing;
 
@@ -196,6 +198,36 @@ TEST_F(Items, MovingNeedsAccessToBothLists) {
         post(items + "/" + id + "/move", {{"targetListId", bobsList}, {"version", 1}}, bob);
     EXPECT_EQ(byStranger.status, 404);
     EXPECT_EQ(get(listPath(bobsList) + "/items", bob).body.size(), 0u);
+}
+
+TEST_F(Items, ConcurrentChangesFromTheSameVersionLetExactlyOneThrough) {
+    const std::string id = addItem(ann, listId, "Milk", "c1")["id"];
+    constexpr int clients = 8;
+    std::vector<Answer> updates(clients);
+    std::vector<Answer> adds(clients);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < clients; ++i)
+        threads.emplace_back([&, i] {
+            updates[i] = update(id, {{"name", "Milk " + std::to_string(i)}, {"version", 1}});
+            adds[i] = post(items, {{"name", "Eggs"}, {"clientId", "same-client"}}, ann);
+        });
+    for (auto& t : threads) t.join();
+
+    int accepted = 0;
+    for (const auto& answer : updates) {
+        if (answer.status == 200) ++accepted;
+        else EXPECT_EQ(answer.code(), "version_conflict");
+    }
+    EXPECT_EQ(accepted, 1);
+    int created = 0;
+    for (const auto& answer : adds) {
+        created += answer.status == 201;
+        EXPECT_EQ(answer.body["id"], adds[0].body["id"]);
+    }
+    EXPECT_EQ(created, 1);
+    const auto all = get(items, ann).body;
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0]["version"], 2);
 }
 
 } // namespace

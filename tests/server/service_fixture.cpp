@@ -39,6 +39,7 @@ void ServiceFixture::TearDown() {
 Answer ServiceFixture::send(const std::string& method, const std::string& path,
                             const std::optional<std::string>& body, const std::string& token) {
     httplib::Client client("127.0.0.1", port);
+    client.set_tcp_nodelay(true);
     httplib::Headers headers{{"Accept", "application/json"}};
     if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
     httplib::Result result{nullptr, httplib::Error::Unknown};

@@ -1,0 +1,217 @@
+// Throughput and latency of the list service on loopback: item updates from
+// one and from eight concurrent clients, and a full sync of a person with
+// 20 lists and 10,000 items.
+
+#include "server/list_service.h"
+#include "server/passwords.h"
+
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+using namespace pantrix::server;
+using Json = nlohmann::json;
+
+namespace {
+
+constexpr int maxThreads = 8;
+
+class Environment {
+public:
+    Environment() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "pantrix-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary directory");
+        directory = pattern;
+        ServiceConfig config;
+        config.databasePath = (directory / "bench.db").string();
+        config.passwordHashing = PasswordHashing::fastForTests();  // only sign-up cost; not measured
+        service = std::make_unique<ListService>(config);
+        port = service->bind("127.0.0.1", 0);
+        serving = std::thread([this] { service->listen(); });
+    }
+
+    ~Environment() {
+        service->stop();
+        serving.join();
+        service.reset();
+        std::filesystem::remove_all(directory);
+    }
+
+    std::unique_ptr<httplib::Client> client() const {
+        auto c = std::make_unique<httplib::Client>("127.0.0.1", port);
+        c->set_keep_alive(true);
+        c->set_tcp_nodelay(true);
+        return c;
+    }
+
+    Json call(httplib::Client& c, const char* method, const std::string& path, const Json& body,
+              const std::string& token) const {
+        const httplib::Headers headers{{"Authorization", "Bearer " + token}};
+        httplib::Result r{nullptr, httplib::Error::Unknown};
+        const std::string method_ = method;
+        if (method_ == "POST") r = c.Post(path, headers, body.dump(), "application/json");
+        else if (method_ == "PATCH") r = c.Patch(path, headers, body.dump(), "application/json");
+        else r = c.Get(path, headers);
+        if (!r || r->status >= 400)
+            throw std::runtime_error(method_ + " " + path + " failed: " + (r ? r->body : "no answer"));
+        return r->body.empty() ? Json() : Json::parse(r->body);
+    }
+
+    std::string signUp(const std::string& email) const {
+        auto c = client();
+        const auto r = c->Post("/api/v1/auth/register",
+                               Json{{"email", email}, {"password", "benchmark password"}}.dump(),
+                               "application/json");
+        return Json::parse(r->body)["token"];
+    }
+
+    std::filesystem::path directory;
+    std::unique_ptr<ListService> service;
+    int port = 0;
+    std::thread serving;
+};
+
+Environment* environment = nullptr;
+
+// One item per client thread, so that concurrent updates never conflict.
+struct UpdateFixture {
+    std::string token;
+    std::string list;
+    std::vector<std::string> items;
+    std::vector<std::int64_t> versions;
+};
+
+UpdateFixture& updateFixture() {
+    static UpdateFixture fixture;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        fixture.token = environment->signUp("updates@example.org");
+        auto c = environment->client();
+        fixture.list = environment->call(*c, "POST", "/api/v1/lists", {{"name", "Updates"}},
+                                         fixture.token)["id"];
+        for (int i = 0; i < maxThreads; ++i) {
+            const auto item = environment->call(
+                *c, "POST", "/api/v1/lists/" + fixture.list + "/items",
+                {{"name", "Item " + std::to_string(i)}, {"clientId", "u" + std::to_string(i)}},
+                fixture.token);
+            fixture.items.push_back(item["id"]);
+            fixture.versions.push_back(item["version"]);
+        }
+    });
+    return fixture;
+}
+
+void BM_ItemUpdate(benchmark::State& state) {
+    auto& fixture = updateFixture();
+    const auto index = static_cast<std::size_t>(state.thread_index());
+    auto c = environment->client();
+    const auto path = "/api/v1/lists/" + fixture.list + "/items/" + fixture.items[index];
+    bool checked = false;
+    for (auto _ : state) {
+        checked = !checked;
+        const auto item = environment->call(
+            *c, "PATCH", path, {{"checked", checked}, {"version", fixture.versions[index]}}, fixture.token);
+        fixture.versions[index] = item["version"];
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ItemUpdate)->Threads(1)->Threads(maxThreads)->UseRealTime()->MinTime(2.0);
+
+// 20 lists of 500 items, 5 stores with 2 sections each per list; a fifth
+// of the items checked off and filed under a store.
+const std::string& syncToken() {
+    static std::string token;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        token = environment->signUp("sync@example.org");
+        auto c = environment->client();
+        for (int l = 0; l < 20; ++l) {
+            const std::string list = environment->call(
+                *c, "POST", "/api/v1/lists", {{"name", "List " + std::to_string(l)}}, token)["id"];
+            const auto base = "/api/v1/lists/" + list;
+            std::vector<std::string> stores;
+            for (int s = 0; s < 5; ++s) {
+                const std::string store = environment->call(
+                    *c, "POST", base + "/stores",
+                    {{"name", "Store " + std::to_string(s)}, {"clientId", "s" + std::to_string(s)}},
+                    token)["id"];
+                stores.push_back(store);
+                for (int x = 0; x < 2; ++x)
+                    environment->call(*c, "POST", base + "/sections",
+                                      {{"storeId", store}, {"name", "Aisle " + std::to_string(x)},
+                                       {"clientId", "x" + std::to_string(s * 2 + x)}},
+                                      token);
+            }
+            for (int i = 0; i < 500; ++i) {
+                const auto item = environment->call(
+                    *c, "POST", base + "/items",
+                    {{"name", "Item " + std::to_string(i)}, {"clientId", "i" + std::to_string(i)}}, token);
+                if (i % 5 == 0)
+                    environment->call(*c, "PATCH", base + "/items/" + item["id"].get<std::string>(),
+                                      {{"checked", true},
+                                       {"notes", "two of them"},
+                                       {"placement", {{"storeId", stores[(i / 5) % 5]},
+                                                      {"sectionId", nullptr}}},
+                                       {"version", 1}},
+                                      token);
+            }
+        }
+    });
+    return token;
+}
+
+void BM_FullSync(benchmark::State& state) {
+    const auto& token = syncToken();
+    auto c = environment->client();
+    std::size_t items = 0;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const auto r = c->Get("/api/v1/sync", {{"Authorization", "Bearer " + token}});
+        if (!r || r->status != 200) {
+            state.SkipWithError("sync failed");
+            break;
+        }
+        bytes = r->body.size();
+        benchmark::DoNotOptimize(bytes);
+        if (items == 0) items = Json::parse(r->body)["items"].size();
+    }
+    state.counters["items"] = static_cast<double>(items);
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_FullSync)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_IncrementalSyncWithNoChange(benchmark::State& state) {
+    const auto& token = syncToken();
+    auto c = environment->client();
+    const httplib::Headers auth{{"Authorization", "Bearer " + token}};
+    const auto version = Json::parse(c->Get("/api/v1/sync", auth)->body)["version"].get<std::int64_t>();
+    const auto path = "/api/v1/sync?version=" + std::to_string(version);
+    for (auto _ : state) {
+        const auto r = c->Get(path, auth);
+        benchmark::DoNotOptimize(r->body.size());
+    }
+}
+BENCHMARK(BM_IncrementalSyncWithNoChange)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// What one sign-up or login costs the service at the production setting.
+void BM_PasswordHashInteractive(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(hashPassword("correct horse", PasswordHashing::interactive()));
+}
+BENCHMARK(BM_PasswordHashInteractive)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Environment env;
+    environment = &env;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    environment = nullptr;
+    return 0;
+}
