@@ -2,11 +2,18 @@
 
 #include "server/schema.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <stdexcept>
 
 namespace pantrix::server {
 
 Database::Database(std::string path) : path(std::move(path)) {
+    // The file holds password and token hashes: a new one is readable by the
+    // service's user only (SQLite gives its -wal and -shm files the same mode).
+    const int fd = ::open(this->path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
     auto first = open();
     {
         Statement mode(*first, "PRAGMA journal_mode = WAL");
