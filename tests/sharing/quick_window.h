@@ -102,6 +102,15 @@ public:
         QCoreApplication::processEvents();
     }
 
+    /// Runs the event loop until the condition holds (for real network answers).
+    template <class F>
+    bool waitFor(F condition, int timeoutMs = 10000)
+    {
+        const bool met = QTest::qWaitFor(condition, timeoutMs);
+        settle();
+        return met;
+    }
+
     QPoint centre(QQuickItem* item) const
     {
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
