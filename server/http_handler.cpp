@@ -4,6 +4,7 @@
 #include "server/api_error.h"
 #include "server/scope.h"
 #include "server/service_state.h"
+#include "server/text.h"
 
 #include <httplib.h>
 
@@ -17,8 +18,8 @@ namespace {
 std::optional<std::string> bearerToken(const httplib::Request& request) {
     if (!request.has_header("Authorization")) return std::nullopt;
     const auto header = request.get_header_value("Authorization");
-    constexpr std::string_view scheme = "Bearer ";
-    if (header.size() <= scheme.size() || header.compare(0, scheme.size(), scheme) != 0)
+    constexpr std::string_view scheme = "bearer ";  // the scheme name ignores case
+    if (header.size() <= scheme.size() || lowerAscii(header.substr(0, scheme.size())) != scheme)
         return std::string();  // present but unusable: reads as an unknown token
     return header.substr(scheme.size());
 }

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <sys/resource.h>
 #include <mutex>
 #include <thread>
 
@@ -77,6 +78,21 @@ public:
 
 Environment* environment = nullptr;
 
+// CPU time of the whole process (client and service threads), in
+// microseconds: on a busy machine it says more than the wall time.
+double processCpuMicros() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 + usage.ru_utime.tv_usec +
+           usage.ru_stime.tv_usec;
+}
+
+void reportProcessCpu(benchmark::State& state, double startMicros) {
+    if (state.thread_index() != 0) return;
+    state.counters["process_cpu_us"] = benchmark::Counter(
+        (processCpuMicros() - startMicros) / static_cast<double>(state.iterations() * state.threads()));
+}
+
 // One item per client thread, so that concurrent updates never conflict.
 struct UpdateFixture {
     std::string token;
@@ -111,6 +127,7 @@ void BM_ItemUpdate(benchmark::State& state) {
     auto c = environment->client();
     const auto path = "/api/v1/lists/" + fixture.list + "/items/" + fixture.items[index];
     bool checked = false;
+    const auto cpu = processCpuMicros();
     for (auto _ : state) {
         checked = !checked;
         const auto item = environment->call(
@@ -118,6 +135,7 @@ void BM_ItemUpdate(benchmark::State& state) {
         fixture.versions[index] = item["version"];
     }
     state.SetItemsProcessed(state.iterations());
+    reportProcessCpu(state, cpu);
 }
 BENCHMARK(BM_ItemUpdate)->Threads(1)->Threads(maxThreads)->UseRealTime()->MinTime(2.0);
 
@@ -169,6 +187,7 @@ void BM_FullSync(benchmark::State& state) {
     auto c = environment->client();
     std::size_t items = 0;
     std::size_t bytes = 0;
+    const auto cpu = processCpuMicros();
     for (auto _ : state) {
         const auto r = c->Get("/api/v1/sync", {{"Authorization", "Bearer " + token}});
         if (!r || r->status != 200) {
@@ -181,6 +200,7 @@ void BM_FullSync(benchmark::State& state) {
     }
     state.counters["items"] = static_cast<double>(items);
     state.counters["bytes"] = static_cast<double>(bytes);
+    reportProcessCpu(state, cpu);
 }
 BENCHMARK(BM_FullSync)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 

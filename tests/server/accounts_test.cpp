@@ -95,6 +95,11 @@ TEST_F(Accounts, RequestsWithoutAUsableTokenAreRefused) {
     ASSERT_TRUE(basic);
     EXPECT_EQ(basic->status, 401);
     EXPECT_NE(basic->body.find("invalid_token"), std::string::npos);
+
+    const auto token = signUp("ann@example.org");
+    const auto lower = client.Get("/api/v1/me", {{"Authorization", "bearer " + token}});
+    ASSERT_TRUE(lower);
+    EXPECT_EQ(lower->status, 200);
 }
 
 TEST_F(Accounts, LogoutRevokesOnlyThatToken) {
