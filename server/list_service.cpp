@@ -15,6 +15,7 @@ namespace pantrix::server {
 namespace {
 
 constexpr Micros pruneInterval = Micros(3600) * 1'000'000;
+constexpr std::size_t workerThreads = 64;
 
 std::unique_ptr<httplib::Server> makeServer(const ServiceConfig& config) {
     const bool cert = !config.certificatePath.empty();
@@ -49,6 +50,9 @@ ListService::ListService(ServiceConfig config) {
     // Headers and body go out in separate writes; without this each answer
     // can wait for a delayed acknowledgement.
     http->set_tcp_nodelay(true);
+    // An idle keep-alive connection holds a worker until it times out, and
+    // each device keeps several open: have enough workers for a household.
+    http->new_task_queue = [] { return new httplib::ThreadPool(workerThreads); };
     installErrorHandlers(*http);
     Router router(*http, *state);
     addAllRoutes(router);
