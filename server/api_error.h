@@ -30,10 +30,6 @@ inline ApiError versionConflict(std::string message) {
     return ApiError(409, "version_conflict", std::move(message));
 }
 
-} // namespace pantrix::server
-
-namespace pantrix::server {
-
 /// A version-guarded change goes ahead only from the stored version.
 inline void requireVersion(long long stored, long long given, const char* refusal) {
     if (stored != given) throw versionConflict(refusal);
