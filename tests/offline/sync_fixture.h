@@ -1,0 +1,115 @@
+#pragma once
+
+#include "vantrel_pantrix/features/offline/offline_sync.h"
+
+#include "vantrel_core/platform/memory_preferences_store.h"
+#include "vantrel_core/platform/random_source.h"
+#include "vantrel_pantrix/features/lists/list_repository.h"
+#include "support/fake_clock.h"
+
+#include <QCoreApplication>
+#include <QCoroFuture>
+
+#include <gtest/gtest.h>
+
+/// Counts up, so client ids are predictable: 000...01, 000...02, ...
+class CountingRandom final : public RandomSource {
+public:
+    QByteArray bytes(int count) override
+    {
+        QByteArray out(count, '\0');
+        quint64 n = ++m_next;
+        for (int i = count - 1; i >= 0 && n; --i, n >>= 8)
+            out[i] = char(n & 0xff);
+        return out;
+    }
+
+private:
+    quint64 m_next = 0;
+};
+
+/// The engine with scripted push and pull steps: a push drains the outbox unless told
+/// otherwise, and can be held open until the test releases it.
+class ScriptedSync final : public OfflineSync {
+public:
+    using OfflineSync::OfflineSync;
+
+    int pushes = 0;
+    int pulls = 0;
+    bool drain = true;
+    bool pullChanges_ = false;
+    std::optional<std::string> pushError;
+    std::shared_ptr<QPromise<void>> gate;
+
+    void hold()
+    {
+        gate = std::make_shared<QPromise<void>>();
+        gate->start();
+    }
+    void release()
+    {
+        auto g = std::exchange(gate, nullptr);
+        g->finish();
+    }
+    void load(const CacheSnapshot& snapshot) { applyState(snapshot); }
+
+protected:
+    QCoro::Task<bool> pushOutbox() override
+    {
+        ++pushes;
+        if (gate) {
+            auto g = gate;
+            co_await g->future();
+        }
+        if (pushError)
+            throw std::runtime_error(*pushError);
+        if (drain) {
+            while (m_outbox.takeNext())
+                m_outbox.finishInFlight();
+        }
+        co_return m_outbox.isEmpty();
+    }
+    QCoro::Task<bool> pullChanges() override
+    {
+        ++pulls;
+        co_return pullChanges_;
+    }
+};
+
+/// Runs queued events until nothing is left (completions of futures and writes).
+inline void settle()
+{
+    for (int i = 0; i < 200; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+class SyncTest : public ::testing::Test {
+protected:
+    FakeClock clock;
+    CountingRandom random;
+    std::shared_ptr<MemoryPreferencesStore> prefs = std::make_shared<MemoryPreferencesStore>();
+    std::shared_ptr<SharedPrefsCacheStore> cache = std::make_shared<SharedPrefsCacheStore>(*prefs, clock);
+    int notifications = 0;
+
+    // Pending cache writes must finish while the store and clock still exist.
+    void TearDown() override { settle(); }
+
+    std::shared_ptr<ScriptedSync> makeEngine(const QString& user, std::chrono::milliseconds interval = std::chrono::seconds(20))
+    {
+        std::shared_ptr<ListRepository> repo =
+            user == OfflineSync::guestUserId ? nullptr : std::make_shared<ListRepository>(nullptr);
+        auto engine = std::make_shared<ScriptedSync>(user, repo, cache, interval, clock, random);
+        QObject::connect(engine.get(), &OfflineSync::changed, [this] { ++notifications; });
+        return engine;
+    }
+
+    std::shared_ptr<ScriptedSync> started(const QString& user, std::chrono::milliseconds interval = std::chrono::seconds(20))
+    {
+        auto engine = makeEngine(user, interval);
+        engine->start();
+        settle();
+        return engine;
+    }
+};

@@ -1,0 +1,375 @@
+#include "offline_sync.h"
+
+#include "vantrel_core/platform/clock.h"
+#include "vantrel_pantrix/features/offline/local_projection.h"
+
+#include <QCoroFuture>
+#include <QPointer>
+#include <QPromise>
+
+#include <cmath>
+
+namespace {
+
+const QString saveFailedNotice = QStringLiteral("Could not save changes on this device.");
+
+QFuture<void> readyFuture()
+{
+    QPromise<void> promise;
+    promise.start();
+    promise.finish();
+    return promise.future();
+}
+
+QCoro::Task<> runAfter(QFuture<void> previous, std::function<QCoro::Task<>()> step,
+                       std::shared_ptr<QPromise<void>> done)
+{
+    co_await previous;
+    try {
+        co_await step();
+    } catch (...) {
+        // A failed step must not stop the writes queued after it.
+    }
+    done->finish();
+}
+
+} // namespace
+
+QString nextDefaultName(const QString& base, const std::vector<QString>& names)
+{
+    for (int n = 1;; ++n) {
+        const QString candidate = base + u' ' + QString::number(n);
+        if (std::find(names.begin(), names.end(), candidate) == names.end())
+            return candidate;
+    }
+}
+
+OfflineSync::OfflineSync(QString userId, std::shared_ptr<ListRepository> repository,
+                         std::shared_ptr<CacheStore> cacheStore, std::chrono::milliseconds syncInterval, Clock& clock,
+                         RandomSource& random)
+    : m_userId(std::move(userId)), m_syncInterval(syncInterval), m_repository(std::move(repository)),
+      m_cacheStore(std::move(cacheStore)), m_clock(clock), m_random(random), m_outbox(clock),
+      m_persistChain(readyFuture()), m_delay(syncInterval)
+{
+}
+
+OfflineSync::~OfflineSync() = default;
+
+std::shared_ptr<OfflineSync> OfflineSync::keepAlive()
+{
+    return weak_from_this().lock();
+}
+
+QCoro::Task<> OfflineSync::start()
+{
+    const auto keep = keepAlive();
+    std::optional<CacheSnapshot> own;
+    try {
+        own = co_await m_cacheStore->read(m_userId);
+    } catch (...) {
+    }
+    if (!m_disposed && own)
+        applyState(*own);
+
+    std::optional<CacheSnapshot> guest;
+    if (!m_disposed && !isGuest()) {
+        try {
+            guest = co_await m_cacheStore->read(guestUserId);
+        } catch (...) {
+        }
+    }
+    if (guest && !m_disposed)
+        receiveGuestSnapshot(std::move(*guest));
+
+    if (isGuest()) {
+        if (!m_disposed && (!m_serverLists || m_serverLists->empty())) {
+            m_serverLists = std::vector<ShoppingList>{ShoppingList{guestListId, "Shopping List", "owner", 0}};
+            notifyChanged();
+            persist();
+        }
+        co_return;
+    }
+    co_await sync();
+}
+
+QFuture<void> OfflineSync::sync()
+{
+    if (m_disposed)
+        return readyFuture();
+    if (!m_repository)
+        return persist();
+    if (m_running) {
+        m_again = true;
+        return *m_running;
+    }
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    const QFuture<void> future = done->future();
+    m_running = future; // set first: a run can end before runSync returns
+    runSync(done);
+    return future;
+}
+
+QCoro::Task<> OfflineSync::runSync(std::shared_ptr<QPromise<void>> done)
+{
+    // A disposed engine still pushes what is queued; keep it alive until the run ends.
+    const auto keep = keepAlive();
+    notifyChanged();
+    bool changed = false;
+    try {
+        do {
+            m_again = false;
+            const bool drained = co_await pushOutbox();
+            if (!drained || m_disposed)
+                break;
+            if (co_await pullChanges()) {
+                persist();
+                changed = true;
+            }
+            if (co_await adoptGuestData()) {
+                co_await persist();
+                auto store = m_cacheStore;
+                appendToPersistChain([store]() { return store->clear(); });
+                m_again = true;
+                changed = true;
+            }
+        } while (m_again && !m_disposed);
+    } catch (const std::exception& error) {
+        if (!m_lastError)
+            m_lastError = QStringLiteral("Sync failed: ") + QString::fromUtf8(error.what());
+    }
+    m_running.reset();
+    m_lastSyncAt = m_clock.now();
+    scheduleAfterSync(changed);
+    notifyChanged();
+    done->finish();
+}
+
+QCoro::Task<bool> OfflineSync::pushOutbox()
+{
+    co_return m_outbox.isEmpty();
+}
+
+QCoro::Task<bool> OfflineSync::pullChanges()
+{
+    co_return false;
+}
+
+QCoro::Task<bool> OfflineSync::adoptGuestData()
+{
+    co_return false;
+}
+
+void OfflineSync::receiveGuestSnapshot(CacheSnapshot snapshot)
+{
+    m_pendingGuest = std::move(snapshot);
+}
+
+void OfflineSync::scheduleAfterSync(bool changed)
+{
+    if (changed) {
+        m_delay = m_syncInterval;
+    } else {
+        const double grown = std::round(double(m_delay.count()) * backoffFactor);
+        m_delay = grown > double(maxDelay.count()) ? maxDelay : std::chrono::microseconds(qint64(grown));
+    }
+    schedule(m_delay);
+}
+
+void OfflineSync::schedule(std::chrono::microseconds delay)
+{
+    if (m_timer)
+        m_timer->stop();
+    m_timer.reset();
+    if (m_disposed || !m_active || !m_repository || m_syncInterval <= std::chrono::microseconds::zero())
+        return;
+    m_timer = m_clock.createTimer();
+    const auto millis = std::chrono::milliseconds((delay.count() + 500) / 1000);
+    m_timer->start(millis, [this] {
+        // Forget the timer, but keep the object alive: its callback is running.
+        m_firedTimer = std::move(m_timer);
+        sync();
+    });
+}
+
+void OfflineSync::setActive(bool active)
+{
+    if (m_disposed || active == m_active)
+        return;
+    m_active = active;
+    if (!active) {
+        if (m_timer)
+            m_timer->stop();
+        m_timer.reset();
+        return;
+    }
+    m_delay = m_syncInterval;
+    if (m_running)
+        return;
+    const UtcTime now = m_clock.now();
+    if (m_lastSyncAt && now - *m_lastSyncAt < m_syncInterval)
+        schedule(m_syncInterval - (now - *m_lastSyncAt));
+    else
+        sync();
+}
+
+QCoro::Task<bool> OfflineSync::signOut()
+{
+    const auto keep = keepAlive();
+    co_await sync();
+    co_await persist();
+    co_return m_outbox.isEmpty();
+}
+
+void OfflineSync::dismissNotice()
+{
+    m_notice.reset();
+    notifyChanged();
+}
+
+void OfflineSync::dispose()
+{
+    if (!m_disposed && !isGuest() && m_serverLists && !m_pendingGuest) {
+        // The signed-out person keeps working on the same data as the guest.
+        CacheSnapshot snapshot = snapshotNow();
+        snapshot.owner = m_userId;
+        auto store = m_cacheStore;
+        appendToPersistChain([store, snapshot]() { return store->write(guestUserId, snapshot); });
+    }
+    m_disposed = true;
+    if (m_timer)
+        m_timer->stop();
+    m_timer.reset();
+    disconnect(this, &OfflineSync::changed, nullptr, nullptr);
+}
+
+void OfflineSync::notifyChanged()
+{
+    if (!m_disposed)
+        emit changed();
+}
+
+void OfflineSync::edited()
+{
+    m_delay = m_syncInterval;
+    notifyChanged();
+    persist();
+    sync();
+}
+
+CacheSnapshot OfflineSync::snapshotNow() const
+{
+    CacheSnapshot snapshot;
+    snapshot.lists = m_serverLists.value_or(std::vector<ShoppingList>{});
+    snapshot.items = m_serverItems;
+    snapshot.stores = m_serverStores;
+    snapshot.sections = m_serverSections;
+    snapshot.ops = m_outbox.copyAll();
+    snapshot.owner = m_owner;
+    return snapshot;
+}
+
+QFuture<void> OfflineSync::persist()
+{
+    if (!m_serverLists)
+        return m_persistChain;
+    const CacheSnapshot snapshot = snapshotNow();
+    auto store = m_cacheStore;
+    const QString user = m_userId;
+    QPointer<OfflineSync> self(this);
+    return appendToPersistChain([store, user, snapshot, self]() -> QCoro::Task<> {
+        try {
+            co_await store->write(user, snapshot);
+        } catch (...) {
+            if (self && !self->m_notice) {
+                self->m_notice = saveFailedNotice;
+                self->notifyChanged();
+            }
+        }
+    });
+}
+
+QFuture<void> OfflineSync::appendToPersistChain(std::function<QCoro::Task<>()> step)
+{
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    const QFuture<void> previous = m_persistChain;
+    m_persistChain = done->future();
+    runAfter(previous, std::move(step), done);
+    return m_persistChain;
+}
+
+void OfflineSync::applyState(const CacheSnapshot& snapshot)
+{
+    m_owner = snapshot.owner;
+    m_serverLists = snapshot.lists;
+    m_serverItems = snapshot.items;
+    m_serverStores = snapshot.stores;
+    m_serverSections = snapshot.sections;
+    m_outbox.restore(snapshot.ops);
+    notifyChanged();
+}
+
+std::vector<ShoppingList> OfflineSync::lists() const
+{
+    return projectLists(m_serverLists.value_or(std::vector<ShoppingList>{}), m_outbox.all());
+}
+
+std::vector<ListItem> OfflineSync::itemsFor(const QString& listId) const
+{
+    return projectItems(m_serverItems.at(listId), m_outbox.all(), listId);
+}
+
+std::vector<Store> OfflineSync::storesFor(const QString& listId) const
+{
+    return projectStores(m_serverStores.at(listId), m_outbox.all(), listId);
+}
+
+std::vector<Section> OfflineSync::sectionsFor(const QString& listId) const
+{
+    return projectSections(m_serverSections.at(listId), m_outbox.all(), listId);
+}
+
+int OfflineSync::uncheckedCount(const QString& listId) const
+{
+    const auto items = itemsFor(listId);
+    return int(std::count_if(items.begin(), items.end(), [](const ListItem& i) { return !i.checked; }));
+}
+
+CheckOffs OfflineSync::checkOffs() const
+{
+    const UtcTime now = m_clock.now();
+    std::vector<ListItem> items;
+    for (const auto& list : lists()) {
+        for (auto& item : itemsFor(list.id)) {
+            if (item.checked)
+                items.push_back(std::move(item));
+        }
+    }
+    ListMap<Section> sections;
+    const auto sectionName = [&](const ListItem& item) -> std::optional<QString> {
+        if (!sections.contains(item.listId))
+            sections.insertOrAssign(item.listId, sectionsFor(item.listId));
+        for (const auto& section : sections.at(item.listId)) {
+            if (section.id == item.sectionId)
+                return section.name;
+        }
+        return std::nullopt;
+    };
+    return computeCheckOffs(items, sectionName, now);
+}
+
+QMap<QString, int> OfflineSync::checkOffCounts() const
+{
+    return checkOffs().counts;
+}
+
+CheckHistory OfflineSync::checkHistory() const
+{
+    return checkOffs().history;
+}
+
+QMap<QString, CheckedPlace> OfflineSync::checkedPlaces() const
+{
+    return checkOffs().places;
+}

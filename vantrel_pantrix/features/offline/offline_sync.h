@@ -1,0 +1,183 @@
+#pragma once
+
+#include "vantrel_pantrix/features/offline/cache_store.h"
+#include "vantrel_pantrix/features/offline/check_offs.h"
+#include "vantrel_pantrix/features/offline/outbox.h"
+
+#include <QCoroTask>
+#include <QFuture>
+#include <QObject>
+#include <QPromise>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+class Clock;
+class ListRepository;
+class OneShotTimer;
+class RandomSource;
+
+/// An edit that cannot be made in the engine's state (a guest creating a list).
+class SyncStateError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+/// base + " " + n for the smallest n from 1 whose text is not among `names`.
+QString nextDefaultName(const QString& base, const std::vector<QString>& names);
+
+/// The offline-first engine of one user key. It owns the user's copy of the
+/// service's data and the outbox, applies every edit at once, persists the copy
+/// after every change and, in the background, pushes the outbox to the service
+/// and pulls what changed there. `changed` tells the screens of every change.
+class OfflineSync : public QObject, public std::enable_shared_from_this<OfflineSync> {
+    Q_OBJECT
+public:
+    static constexpr double backoffFactor = 1.5;
+    static constexpr std::chrono::microseconds maxDelay = std::chrono::hours(1);
+    static constexpr int maxUncheckedItems = 1000;
+    static constexpr int maxStoresPerList = 100;
+    static inline const QString guestUserId = QStringLiteral("guest");
+    static inline const QString guestListId = QStringLiteral("local");
+
+    /// `repository` is null for the guest, who never talks to the service.
+    OfflineSync(QString userId, std::shared_ptr<ListRepository> repository, std::shared_ptr<CacheStore> cacheStore,
+                std::chrono::milliseconds syncInterval, Clock& clock, RandomSource& random);
+    ~OfflineSync() override;
+
+    /// Loads the cached copy, takes in guest data and starts syncing.
+    QCoro::Task<> start();
+    /// Asks for a sync now; the completion of the run that will do it.
+    QFuture<void> sync();
+    /// Foreground or not: the timer runs only in the foreground.
+    void setActive(bool active);
+    /// Pushes what it can and persists; true when every edit reached the service.
+    QCoro::Task<bool> signOut();
+    void dismissNotice();
+    /// Final: copies the account's data to the guest slot, then notifies and schedules nothing.
+    void dispose();
+
+    // State for the screens.
+    const QString& userId() const { return m_userId; }
+    bool isGuest() const { return m_userId == guestUserId; }
+    bool isLoaded() const { return m_serverLists.has_value(); }
+    bool offline() const { return m_offline; }
+    const std::optional<QString>& notice() const { return m_notice; }
+    const std::optional<QString>& lastError() const { return m_lastError; }
+    int pendingCount() const { return int(m_outbox.all().size()); }
+    bool isDisposed() const { return m_disposed; }
+    bool isRunning() const { return m_running.has_value(); }
+    std::optional<UtcTime> lastSyncAt() const { return m_lastSyncAt; }
+    /// The current back-off delay.
+    std::chrono::microseconds delay() const { return m_delay; }
+    const Outbox& outbox() const { return m_outbox; }
+
+    // Projections: the service's copy with the outbox replayed over it.
+    std::vector<ShoppingList> lists() const;
+    std::vector<ListItem> itemsFor(const QString& listId) const;
+    std::vector<Store> storesFor(const QString& listId) const;
+    std::vector<Section> sectionsFor(const QString& listId) const;
+    int uncheckedCount(const QString& listId) const;
+    QMap<QString, int> checkOffCounts() const;
+    CheckHistory checkHistory() const;
+    QMap<QString, CheckedPlace> checkedPlaces() const;
+
+    // Edit commands. Each does nothing before the copy is loaded and refuses silently.
+    std::optional<QString> addItem(const QString& listId, const QString& name,
+                                   const std::optional<QString>& sectionName = std::nullopt,
+                                   const std::optional<QString>& storeId = std::nullopt);
+    bool createStore(const QString& listId, const QString& name);
+    /// Creates the list on the service at once. Throws SyncStateError for the guest,
+    /// and the service's errors.
+    QCoro::Task<ShoppingList> createList(QString name);
+    void deleteItem(const QString& listId, const ListItem& item);
+    void setNotes(const QString& listId, const ListItem& item, const std::optional<QString>& notes);
+    void setNotesById(const QString& listId, const QString& itemId, const std::optional<QString>& currentNotes,
+                      const std::optional<QString>& notes);
+    void renameItem(const QString& listId, const ListItem& item, const QString& name);
+    void setChecked(const QString& listId, const ListItem& item, bool checked);
+    void moveItem(const QString& listId, const ListItem& item, const std::optional<QString>& storeId,
+                  const std::optional<QString>& sectionId, bool unsectioned = false);
+    void moveItemToList(const QString& listId, const ListItem& item, const QString& targetListId);
+    void moveItemToNewSection(const QString& listId, const ListItem& item, const QString& storeId);
+    void moveItemToNewStore(const QString& listId, const ListItem& item);
+    void restoreItemPlacement(const QString& listId, const ListItem& item, const std::optional<QString>& sectionName,
+                              const std::optional<QString>& storeId);
+    void nameUnknownStore(const QString& listId, const std::vector<ListItem>& items, const QString& name);
+    void sectionUnsectionedItems(const QString& listId, const QString& storeId, const std::vector<ListItem>& items,
+                                 const QString& name);
+    void renameList(const ShoppingList& list, const QString& name);
+    void deleteList(const ShoppingList& list);
+    void renameStore(const QString& listId, const Store& store, const QString& name);
+    void deleteStore(const QString& listId, const Store& store);
+    void renameSection(const QString& listId, const Section& section, const QString& name);
+
+signals:
+    void changed();
+
+protected:
+    // The steps of a sync run. Each may throw; an error it does not handle ends the run.
+    /// Sends queued operations; true when the outbox was drained.
+    virtual QCoro::Task<bool> pushOutbox();
+    /// Fetches and merges what changed on the service; true when something changed.
+    virtual QCoro::Task<bool> pullChanges();
+    /// Adopts waiting guest data; true when some was adopted.
+    virtual QCoro::Task<bool> adoptGuestData();
+    /// Takes the guest snapshot found at start.
+    virtual void receiveGuestSnapshot(CacheSnapshot snapshot);
+
+    void notifyChanged();
+    void edited();
+    QFuture<void> persist();
+    void applyState(const CacheSnapshot& snapshot);
+    /// Runs `step` after every earlier cache write; its failure is ignored.
+    QFuture<void> appendToPersistChain(std::function<QCoro::Task<>()> step);
+    CacheSnapshot snapshotNow() const;
+
+    const QString m_userId;
+    const std::chrono::microseconds m_syncInterval;
+    std::shared_ptr<ListRepository> m_repository;
+    std::shared_ptr<CacheStore> m_cacheStore;
+    Clock& m_clock;
+    RandomSource& m_random;
+    Outbox m_outbox;
+    std::optional<QString> m_owner;
+    std::optional<std::vector<ShoppingList>> m_serverLists;
+    ListMap<ListItem> m_serverItems;
+    ListMap<Store> m_serverStores;
+    ListMap<Section> m_serverSections;
+    std::optional<CacheSnapshot> m_pendingGuest;
+    bool m_offline = false;
+    std::optional<QString> m_notice;
+    std::optional<QString> m_lastError;
+
+private:
+    QCoro::Task<> runSync(std::shared_ptr<QPromise<void>> done);
+    void scheduleAfterSync(bool changed);
+    void schedule(std::chrono::microseconds delay);
+    std::shared_ptr<OfflineSync> keepAlive();
+    CheckOffs checkOffs() const;
+
+    // Command helpers.
+    qint64 versionOf(const QString& listId, const QString& itemId) const;
+    QString sectionIdFor(const QString& listId, const QString& storeId, const QString& name);
+    QString targetStoreId(const QString& listId);
+    std::optional<QString> sectionNameOf(const QString& listId, const std::optional<QString>& sectionId) const;
+    void queueMove(const QString& listId, const ListItem& item, const std::optional<QString>& storeId,
+                   const std::optional<QString>& sectionId);
+    QString newClientId();
+
+    bool m_again = false;
+    bool m_disposed = false;
+    bool m_active = true;
+    std::optional<QFuture<void>> m_running;
+    QFuture<void> m_persistChain;
+    std::unique_ptr<OneShotTimer> m_timer;
+    std::unique_ptr<OneShotTimer> m_firedTimer;
+    std::chrono::microseconds m_delay;
+    std::optional<UtcTime> m_lastSyncAt;
+    std::optional<qint64> m_serverVersion;
+};
