@@ -3,9 +3,25 @@
 #include <sodium.h>
 
 #include <mutex>
+#include <semaphore>
 #include <stdexcept>
 
 namespace pantrix::server {
+
+namespace {
+
+// Each Argon2id run takes the cost's memory (64 MiB at the interactive
+// setting); a few at a time keep a burst of logins from exhausting memory.
+std::counting_semaphore<> hashingSlots(4);
+
+struct HashingSlot {
+    HashingSlot() { hashingSlots.acquire(); }
+    ~HashingSlot() { hashingSlots.release(); }
+    HashingSlot(const HashingSlot&) = delete;
+    HashingSlot& operator=(const HashingSlot&) = delete;
+};
+
+} // namespace
 
 PasswordHashing PasswordHashing::interactive() {
     return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
@@ -17,6 +33,7 @@ PasswordHashing PasswordHashing::fastForTests() {
 
 std::string hashPassword(const std::string& password, const PasswordHashing& cost) {
     char out[crypto_pwhash_STRBYTES];
+    const HashingSlot slot;
     if (crypto_pwhash_str_alg(out, password.data(), password.size(), cost.opsLimit, cost.memLimit,
                               crypto_pwhash_ALG_ARGON2ID13) != 0)
         throw std::runtime_error("password hashing ran out of memory");
@@ -24,6 +41,7 @@ std::string hashPassword(const std::string& password, const PasswordHashing& cos
 }
 
 bool verifyPassword(const std::string& encodedHash, const std::string& password) {
+    const HashingSlot slot;
     return crypto_pwhash_str_verify(encodedHash.c_str(), password.data(), password.size()) == 0;
 }
 
