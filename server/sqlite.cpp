@@ -26,7 +26,10 @@ SqliteConnection::SqliteConnection(const std::string& path) {
     sqlite3_extended_result_codes(db, 1);
 }
 
-SqliteConnection::~SqliteConnection() { sqlite3_close_v2(db); }
+SqliteConnection::~SqliteConnection() {
+    for (auto& [text, stmt] : idle) sqlite3_finalize(stmt);
+    sqlite3_close_v2(db);
+}
 
 void SqliteConnection::exec(const char* sql) {
     char* error = nullptr;
@@ -41,13 +44,24 @@ std::int64_t SqliteConnection::lastInsertId() const { return sqlite3_last_insert
 
 int SqliteConnection::changes() const { return sqlite3_changes(db); }
 
-Statement::Statement(SqliteConnection& connection, std::string_view sql) : connection(connection) {
-    if (sqlite3_prepare_v2(connection.handle(), sql.data(), static_cast<int>(sql.size()), &stmt,
-                           nullptr) != SQLITE_OK)
+Statement::Statement(SqliteConnection& connection, std::string_view text)
+    : connection(connection), sql(text) {
+    if (const auto cached = connection.idle.find(sql); cached != connection.idle.end()) {
+        stmt = cached->second;
+        connection.idle.erase(cached);
+        return;
+    }
+    if (sqlite3_prepare_v3(connection.handle(), sql.data(), static_cast<int>(sql.size()),
+                           SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
         fail(connection.handle(), "prepare");
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt); }
+Statement::~Statement() {
+    if (!stmt) return;
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (!connection.idle.try_emplace(sql, stmt).second) sqlite3_finalize(stmt);
+}
 
 Statement& Statement::bind(int index, std::int64_t value) {
     if (sqlite3_bind_int64(stmt, index, value) != SQLITE_OK) fail(connection.handle(), "bind");

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -25,6 +26,10 @@ public:
     sqlite3* handle() const { return db; }
 
 private:
+    friend class Statement;
+    // Prepared statements not in use, by their SQL text: requests run the
+    // same few statements again and again.
+    std::unordered_map<std::string, sqlite3_stmt*> idle;
     sqlite3* db = nullptr;
 };
 
@@ -59,6 +64,7 @@ public:
 
 private:
     SqliteConnection& connection;
+    std::string sql;
     sqlite3_stmt* stmt = nullptr;
 };
 
