@@ -78,6 +78,23 @@ void BM_RecomputeAfterCheckOff(benchmark::State& state)
 }
 BENCHMARK(BM_RecomputeAfterCheckOff)->Unit(benchmark::kMillisecond);
 
+void BM_RecomputeWithOneStatisticsPass(benchmark::State& state)
+{
+    Setup setup;
+    const auto& engine = *setup.engine;
+    for (auto _ : state) {
+        auto items = engine.itemsFor("1");
+        auto stores = engine.storesFor("1");
+        auto sections = engine.sectionsFor("1");
+        auto stats = engine.checkOffStats();
+        benchmark::DoNotOptimize(items);
+        benchmark::DoNotOptimize(stores);
+        benchmark::DoNotOptimize(sections);
+        benchmark::DoNotOptimize(stats);
+    }
+}
+BENCHMARK(BM_RecomputeWithOneStatisticsPass)->Unit(benchmark::kMillisecond);
+
 void BM_ItemsForOnly(benchmark::State& state)
 {
     Setup setup;

@@ -4,6 +4,7 @@
 #include "vantrel_pantrix/features/offline/local_projection.h"
 
 #include <QCoroFuture>
+#include <QHash>
 #include <QPointer>
 #include <QPromise>
 
@@ -336,7 +337,7 @@ int OfflineSync::uncheckedCount(const QString& listId) const
     return int(std::count_if(items.begin(), items.end(), [](const ListItem& i) { return !i.checked; }));
 }
 
-CheckOffs OfflineSync::checkOffs() const
+CheckOffs OfflineSync::checkOffStats() const
 {
     const UtcTime now = m_clock.now();
     std::vector<ListItem> items;
@@ -346,30 +347,33 @@ CheckOffs OfflineSync::checkOffs() const
                 items.push_back(std::move(item));
         }
     }
-    ListMap<Section> sections;
+    // Section names by id, per list, built on first need.
+    QHash<QString, QHash<QString, QString>> sectionNames;
     const auto sectionName = [&](const ListItem& item) -> std::optional<QString> {
-        if (!sections.contains(item.listId))
-            sections.insertOrAssign(item.listId, sectionsFor(item.listId));
-        for (const auto& section : sections.at(item.listId)) {
-            if (section.id == item.sectionId)
-                return section.name;
+        auto names = sectionNames.find(item.listId);
+        if (names == sectionNames.end()) {
+            QHash<QString, QString> byId;
+            for (const auto& section : sectionsFor(item.listId))
+                byId.insert(section.id, section.name);
+            names = sectionNames.insert(item.listId, std::move(byId));
         }
-        return std::nullopt;
+        const auto found = names->constFind(*item.sectionId);
+        return found == names->constEnd() ? std::nullopt : std::optional<QString>(*found);
     };
     return computeCheckOffs(items, sectionName, now);
 }
 
 QMap<QString, int> OfflineSync::checkOffCounts() const
 {
-    return checkOffs().counts;
+    return checkOffStats().counts;
 }
 
 CheckHistory OfflineSync::checkHistory() const
 {
-    return checkOffs().history;
+    return checkOffStats().history;
 }
 
 QMap<QString, CheckedPlace> OfflineSync::checkedPlaces() const
 {
-    return checkOffs().places;
+    return checkOffStats().places;
 }

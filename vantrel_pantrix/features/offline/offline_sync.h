@@ -84,6 +84,8 @@ public:
     QMap<QString, int> checkOffCounts() const;
     CheckHistory checkHistory() const;
     QMap<QString, CheckedPlace> checkedPlaces() const;
+    /// The three statistics maps in one computation, for readers that need all of them.
+    CheckOffs checkOffStats() const;
 
     // Edit commands. Each does nothing before the copy is loaded and refuses silently.
     std::optional<QString> addItem(const QString& listId, const QString& name,
@@ -159,7 +161,6 @@ private:
     void scheduleAfterSync(bool changed);
     void schedule(std::chrono::microseconds delay);
     std::shared_ptr<OfflineSync> keepAlive();
-    CheckOffs checkOffs() const;
 
     // Command helpers.
     qint64 versionOf(const QString& listId, const QString& itemId) const;
