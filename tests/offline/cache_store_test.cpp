@@ -80,6 +80,19 @@ TEST_F(CacheStoreTest, StoresCompactJsonInInsertionOrder)
                       R"("items":{"9":[],"3":[]},"stores":{"3":[]},"sections":{},"ops":[]})"));
 }
 
+TEST_F(CacheStoreTest, EncodedTextIsTheCompactDocument)
+{
+    CacheSnapshot s = sampleSnapshot(clock.now());
+    s.owner = std::nullopt;
+    s.lists.push_back(ShoppingList{"3", QString::fromUtf8("Quote \" back\\ slash / tab\t nl\n \x01\x1f\x7f caf\xc3\xa9 \xf0\x9f\x9b\x92"),
+                                   "owner", -4});
+    s.items["3"] = {ListItem{.id = "8", .listId = "3", .name = QString(QChar(0xd800)) + "lone", .checked = false, .version = 0}};
+    s.stores["9"] = {};
+    const QString text = s.encode();
+    EXPECT_EQ(text, json::toQString(s.toJson().dump()));
+    EXPECT_EQ(CacheSnapshot::decode(text, clock.now()).lists, s.lists);
+}
+
 TEST_F(CacheStoreTest, ReadsOptionalPartsLeniently)
 {
     prefs.setString(guestKey, R"({"lists":[],"items":{"1":[]},"ops":[)"

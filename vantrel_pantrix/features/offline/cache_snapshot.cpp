@@ -56,9 +56,157 @@ Json CacheSnapshot::toJson() const
     return json;
 }
 
+namespace {
+
+/// Writes the snapshot's compact JSON text straight into a buffer, byte for byte
+/// what `toJson().dump()` gives, without building the document first.
+class Writer {
+public:
+    std::string out;
+
+    void raw(const char* text) { out += text; }
+    void key(const char* name)
+    {
+        out += '"';
+        out += name;
+        out += "\":";
+    }
+    void string(const QString& text)
+    {
+        const QByteArray utf8 = text.toUtf8();
+        out += '"';
+        for (const char c : utf8) {
+            const auto u = static_cast<unsigned char>(c);
+            switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (u < 0x20) {
+                    static const char hex[] = "0123456789abcdef";
+                    out += "\\u00";
+                    out += hex[u >> 4];
+                    out += hex[u & 0xf];
+                } else {
+                    out += c;
+                }
+            }
+        }
+        out += '"';
+    }
+    void string(const std::optional<QString>& text)
+    {
+        if (text)
+            string(*text);
+        else
+            out += "null";
+    }
+    void time(const std::optional<UtcTime>& at)
+    {
+        if (at)
+            string(at->toIso());
+        else
+            out += "null";
+    }
+    void integer(qint64 value) { out += std::to_string(value); }
+
+    void record(const ShoppingList& l)
+    {
+        key("id"); string(l.id); raw(",");
+        key("name"); string(l.name); raw(",");
+        key("role"); string(l.role); raw(",");
+        key("version"); integer(l.version);
+    }
+    void record(const ListItem& i)
+    {
+        key("id"); string(i.id); raw(",");
+        key("listId"); string(i.listId); raw(",");
+        key("name"); string(i.name); raw(",");
+        key("notes"); string(i.notes); raw(",");
+        key("checked"); raw(i.checked ? "true," : "false,");
+        key("version"); integer(i.version); raw(",");
+        key("checkedAt"); time(i.checkedAt); raw(",");
+        key("updatedAt"); time(i.updatedAt); raw(",");
+        key("storeId"); string(i.storeId); raw(",");
+        key("sectionId"); string(i.sectionId);
+    }
+    void record(const Store& s)
+    {
+        key("id"); string(s.id); raw(",");
+        key("name"); string(s.name); raw(",");
+        key("version"); integer(s.version); raw(",");
+        key("listId"); string(s.listId);
+    }
+    void record(const Section& s)
+    {
+        key("id"); string(s.id); raw(",");
+        key("storeId"); string(s.storeId); raw(",");
+        key("name"); string(s.name); raw(",");
+        key("version"); integer(s.version); raw(",");
+        key("listId"); string(s.listId);
+    }
+    template <typename T>
+    void array(const std::vector<T>& records)
+    {
+        out += '[';
+        bool first = true;
+        for (const auto& r : records) {
+            if (!first)
+                out += ',';
+            first = false;
+            out += '{';
+            record(r);
+            out += '}';
+        }
+        out += ']';
+    }
+    template <typename T>
+    void map(const ListMap<T>& map)
+    {
+        out += '{';
+        bool first = true;
+        for (const auto& [listId, records] : map) {
+            if (!first)
+                out += ',';
+            first = false;
+            string(listId);
+            out += ':';
+            array(records);
+        }
+        out += '}';
+    }
+};
+
+} // namespace
+
 QString CacheSnapshot::encode() const
 {
-    return toQString(toJson().dump());
+    Writer w;
+    size_t records = lists.size() + ops.size();
+    for (const auto& [listId, list] : items)
+        records += list.size();
+    w.out.reserve(256 + 240 * records);
+    w.raw("{");
+    w.key("version"); w.raw("1,");
+    w.key("owner"); w.string(owner); w.raw(",");
+    w.key("lists"); w.array(lists); w.raw(",");
+    w.key("items"); w.map(items); w.raw(",");
+    w.key("stores"); w.map(stores); w.raw(",");
+    w.key("sections"); w.map(sections); w.raw(",");
+    w.key("ops"); w.raw("[");
+    bool first = true;
+    for (const auto& op : ops) {
+        if (!first)
+            w.raw(",");
+        first = false;
+        w.out += op->toJson().dump();
+    }
+    w.raw("]}");
+    return toQString(w.out);
 }
 
 CacheSnapshot CacheSnapshot::fromJson(const Json& json, UtcTime now)
