@@ -22,22 +22,26 @@ RowLayout {
         fillMode: Image.PreserveAspectFit
         smooth: true
     }
-    Label {
-        id: brand
-        objectName: "app-title-brand"
-        text: title.fullTitle ? title.text : "Vantrel"
-        font.bold: true
-        font.pixelSize: 20
-        elide: Text.ElideRight
-        Layout.fillWidth: !subtitle.visible
-    }
-    Label {
-        id: subtitle
-        objectName: "app-title-subtitle"
-        visible: !title.fullTitle && title.text.length > 0
-        text: " · " + title.text
-        font.pixelSize: 20
-        elide: Text.ElideRight
+    Row {
         Layout.fillWidth: true
+        clip: true
+        Label {
+            id: brand
+            objectName: "app-title-brand"
+            text: title.fullTitle ? title.text : "Vantrel"
+            font.bold: true
+            font.pixelSize: 20
+            elide: Text.ElideRight
+            width: Math.min(implicitWidth, parent.width)
+        }
+        Label {
+            id: subtitle
+            objectName: "app-title-subtitle"
+            visible: !title.fullTitle && title.text.length > 0
+            text: " · " + title.text
+            font.pixelSize: 20
+            elide: Text.ElideRight
+            width: Math.max(0, parent.width - brand.width)
+        }
     }
 }

@@ -76,12 +76,14 @@ Dialog {
         Button {
             text: "Cancel"
             flat: true
+            font.capitalization: Font.MixedCase
             onClicked: dialog.close()
         }
         Button {
             objectName: dialog.actionKey
             text: dialog.actionLabel
             highlighted: true
+            font.capitalization: Font.MixedCase
             enabled: NameDialogRules.canSubmit(nameField.text)
             onClicked: dialog.submit()
         }

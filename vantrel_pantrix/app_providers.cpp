@@ -1,5 +1,6 @@
 #include "app_providers.h"
 
+#include "vantrel_auth/auth_providers.h"
 #include "vantrel_core/app_version.h"
 #include "vantrel_core/last_location.h"
 #include "vantrel_core/platform/router.h"
@@ -33,14 +34,14 @@ const NotifierProvider<SectionOrder, SavedOrder> sectionOrderProvider{
     [](Ref& ref) { return std::make_shared<SectionOrder>(ref.read(sectionOrderStoreProvider)); },
     &SectionOrder::state, &SectionOrder::changed};
 
-std::optional<QString> userIdOf(ProviderContainer&)
+std::optional<QString> userIdOf(ProviderContainer& container)
 {
+    const AuthState state = container.read(authProvider);
+    if (state.status() == AuthStatus::guest)
+        return QStringLiteral("guest");
+    if (state.user())
+        return state.user()->id;
     return std::nullopt;
-}
-
-RouteAccess routeAccessOf(ProviderContainer&)
-{
-    return RouteAccess::SignedOut;
 }
 
 std::optional<QString> restorePage(ProviderContainer& container)
@@ -58,9 +59,11 @@ const Provider<std::shared_ptr<Router>> routerProvider{"routerProvider", [](Ref&
     ProviderContainer* container = &ref.container();
     auto refresh = std::make_shared<RefreshCounter>();
     auto router = std::make_shared<Router>(appRoutes(), [container](const QString& loc) {
-        return appRedirect(routeAccessOf(*container), loc, [container] { return restorePage(*container); });
+        return appRedirect(container->read(authProvider).status(), loc, [container] { return restorePage(*container); });
     });
     QObject::connect(refresh.get(), &RefreshCounter::valueChanged, router.get(), &Router::refresh);
+    // Every new sign-in state makes the router run its redirect again.
+    ref.listen(authProvider, [refresh](const AuthState&, const AuthState&) { refresh->increment(); });
     auto lastLocation = ref.read(lastLocationProvider);
     QObject::connect(router.get(), &Router::locationChanged, router.get(), [container, lastLocation](const QString& location) {
         const auto userId = userIdOf(*container);

@@ -41,5 +41,3 @@ extern const Provider<std::shared_ptr<Router>> routerProvider;
 std::optional<QString> userIdOf(ProviderContainer& container);
 /// The stored location of the current user when there is one and it is restorable.
 std::optional<QString> restorePage(ProviderContainer& container);
-/// Where the current sign-in state stands for the routes.
-RouteAccess routeAccessOf(ProviderContainer& container);

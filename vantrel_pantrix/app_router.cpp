@@ -11,21 +11,21 @@ bool isRestorable(const QString& path)
     return path == u"/" || (path.startsWith(u"/lists/") && path.size() > 7);
 }
 
-std::optional<QString> appRedirect(RouteAccess access, const QString& loc,
+std::optional<QString> appRedirect(AuthStatus status, const QString& loc,
                                    const std::function<std::optional<QString>()>& restorePage)
 {
     const bool atSplash = loc == u"/splash";
     const bool atSignIn = loc == u"/login" || loc == u"/register";
-    switch (access) {
-    case RouteAccess::Unknown:
+    switch (status) {
+    case AuthStatus::unknown:
         return atSplash ? std::nullopt : std::optional<QString>(QStringLiteral("/splash"));
-    case RouteAccess::SignedOut:
+    case AuthStatus::signedOut:
         return atSignIn ? std::nullopt : std::optional<QString>(QStringLiteral("/login"));
-    case RouteAccess::SignedIn:
+    case AuthStatus::signedIn:
         if (atSignIn)
             return QStringLiteral("/");
         [[fallthrough]];
-    case RouteAccess::Guest:
+    case AuthStatus::guest:
         if (atSplash)
             return restorePage().value_or(QStringLiteral("/"));
         return std::nullopt;

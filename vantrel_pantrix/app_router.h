@@ -1,13 +1,12 @@
 #pragma once
 
+#include "vantrel_auth/auth_state.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <optional>
-
-/// Where the person stands, as far as the routes care.
-enum class RouteAccess { Unknown, SignedOut, Guest, SignedIn };
 
 /// The app's routes, in order.
 QStringList appRoutes();
@@ -17,5 +16,5 @@ bool isRestorable(const QString& path);
 
 /// The redirect table: where to go instead of `loc` for the status, or nothing
 /// to stay. `restorePage` gives the location to bring a returning user back to.
-std::optional<QString> appRedirect(RouteAccess access, const QString& loc,
+std::optional<QString> appRedirect(AuthStatus status, const QString& loc,
                                    const std::function<std::optional<QString>()>& restorePage);

@@ -1,6 +1,11 @@
 #include "main.h"
 
+#include "vantrel_auth/auth_providers.h"
+#include "vantrel_auth/user_cache.h"
+#include "vantrel_core/api_config.h"
 #include "vantrel_core/last_location.h"
+#include "vantrel_core/platform/memory_credential_store.h"
+#include "vantrel_core/token_store.h"
 #include "vantrel_core/platform/credential_store.h"
 #include "vantrel_core/platform/memory_preferences_store.h"
 #include "vantrel_core/platform/preferences_store.h"
@@ -24,11 +29,17 @@ void initialiseToolkit()
 std::vector<Override> startupOverrides(std::shared_ptr<PreferencesStore> preferences,
                                        std::shared_ptr<CredentialStore> credentials)
 {
-    Q_UNUSED(credentials);
+    if (!credentials) {
+        // No credential store plug-in: the token lives in memory for this run only.
+        credentials = std::make_shared<MemoryCredentialStore>();
+    }
     return {
+        tokenStoreProvider.overrideWithValue(std::make_shared<SecureTokenStore>(credentials)),
+        apiBaseUrlProvider.overrideWithValue(resolveApiBaseUrl()),
         lastLocationProvider.overrideWithValue(std::make_shared<LastLocation>(preferences)),
         collapsedGroupsStoreProvider.overrideWithValue(
             std::make_shared<CollapsedGroupsStore>(CollapsedGroupsStore::preferences(preferences))),
+        userCacheProvider.overrideWithValue(std::make_shared<UserCache>(preferences)),
         themeModeStoreProvider.overrideWithValue(std::make_shared<ThemeModeStore>(preferences)),
         sectionOrderStoreProvider.overrideWithValue(
             std::make_shared<SectionOrderStore>(SectionOrderStore::preferences(preferences))),

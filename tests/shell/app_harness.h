@@ -44,15 +44,50 @@ public:
 
     ProviderContainer& container() { return app->container(); }
 
+    /// Every item with the name (all items for an empty name), in the window's
+    /// item tree: the root view and what the overlay shows.
+    QList<QQuickItem*> items(const QString& name) const
+    {
+        QList<QQuickItem*> out;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (name.isEmpty() || item->objectName() == name)
+                out.append(item);
+            for (auto* child : item->childItems())
+                walk(child);
+        };
+        walk(view->contentItem());
+        return out;
+    }
+
     /// The item with the key (objectName) on the visible page, or anywhere when none is visible.
     QQuickItem* find(const QString& key) const
     {
-        const auto all = view->findChildren<QQuickItem*>(key);
+        const auto all = items(key);
         for (auto* item : all) {
             if (item->isVisible())
                 return item;
         }
         return all.isEmpty() ? nullptr : all.first();
+    }
+
+    /// Runs the event loop until the condition holds (network answers arrive on their own time).
+    static bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000)
+    {
+        return QTest::qWaitFor(condition, timeoutMs);
+    }
+
+    QString location() const { return app->pages()->location(); }
+
+    /// The visible button or label showing the text.
+    QQuickItem* findByText(const QString& text) const
+    {
+        const auto all = items(QString());
+        for (auto* item : all) {
+            if (item->isVisible() && item->property("text").toString() == text &&
+                item->inherits("QQuickAbstractButton"))
+                return item;
+        }
+        return nullptr;
     }
 
     /// Lets queued work (futures, deferred loads) run.

@@ -34,41 +34,41 @@ TEST(AppRouter, RestorableLocations)
 
 TEST(AppRouter, RedirectTable)
 {
-    using A = RouteAccess;
+    using A = AuthStatus;
     const auto none = [] { return std::optional<QString>(); };
     const auto stored = [] { return std::optional<QString>("/lists/42"); };
     struct Case {
-        A access;
+        A status;
         QString loc;
         std::optional<QString> expected;
         bool withStored = false;
     };
     const Case cases[] = {
-        {A::Unknown, "/", "/splash"},
-        {A::Unknown, "/lists/3", "/splash"},
-        {A::Unknown, "/login", "/splash"},
-        {A::Unknown, "/splash", std::nullopt},
-        {A::SignedOut, "/", "/login"},
-        {A::SignedOut, "/lists/3", "/login"},
-        {A::SignedOut, "/splash", "/login"},
-        {A::SignedOut, "/login", std::nullopt},
-        {A::SignedOut, "/register", std::nullopt},
-        {A::SignedIn, "/login", "/"},
-        {A::SignedIn, "/register", "/"},
-        {A::SignedIn, "/splash", "/"},
-        {A::SignedIn, "/splash", "/lists/42", true},
-        {A::Guest, "/splash", "/"},
-        {A::Guest, "/splash", "/lists/42", true},
-        {A::Guest, "/login", std::nullopt},
-        {A::Guest, "/register", std::nullopt},
-        {A::SignedIn, "/", std::nullopt},
-        {A::SignedIn, "/lists/3", std::nullopt},
-        {A::Guest, "/", std::nullopt},
-        {A::Guest, "/lists/3", std::nullopt},
+        {A::unknown, "/", "/splash"},
+        {A::unknown, "/lists/3", "/splash"},
+        {A::unknown, "/login", "/splash"},
+        {A::unknown, "/splash", std::nullopt},
+        {A::signedOut, "/", "/login"},
+        {A::signedOut, "/lists/3", "/login"},
+        {A::signedOut, "/splash", "/login"},
+        {A::signedOut, "/login", std::nullopt},
+        {A::signedOut, "/register", std::nullopt},
+        {A::signedIn, "/login", "/"},
+        {A::signedIn, "/register", "/"},
+        {A::signedIn, "/splash", "/"},
+        {A::signedIn, "/splash", "/lists/42", true},
+        {A::guest, "/splash", "/"},
+        {A::guest, "/splash", "/lists/42", true},
+        {A::guest, "/login", std::nullopt},
+        {A::guest, "/register", std::nullopt},
+        {A::signedIn, "/", std::nullopt},
+        {A::signedIn, "/lists/3", std::nullopt},
+        {A::guest, "/", std::nullopt},
+        {A::guest, "/lists/3", std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(appRedirect(c.access, c.loc, c.withStored ? std::function(stored) : std::function(none)),
+        EXPECT_EQ(appRedirect(c.status, c.loc, c.withStored ? std::function(stored) : std::function(none)),
                   c.expected)
-            << int(c.access) << " " << c.loc.toStdString();
+            << int(c.status) << " " << c.loc.toStdString();
     }
 }

@@ -1,0 +1,63 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Material
+import Vantrel.Pantrix
+
+// What working without an account means, with the three ways on.
+ColumnLayout {
+    id: warning
+
+    property VantrelPantrixApp app
+
+    signal continueClicked()
+    signal createAccountClicked()
+    signal loginClicked()
+
+    spacing: 12
+
+    Label {
+        Layout.fillWidth: true
+        text: "When you skip creating an account"
+        font.pixelSize: 22
+        font.bold: true
+        wrapMode: Text.WordWrap
+    }
+    Repeater {
+        model: [
+            "Your data will live only on this device. It will not be backed up to the cloud.",
+            "You won't be able to sync your lists between devices.",
+            "You won't be able to share your lists with other people."
+        ]
+        delegate: Label {
+            required property string modelData
+            Layout.fillWidth: true
+            text: "•  " + modelData
+            wrapMode: Text.WordWrap
+        }
+    }
+    Button {
+        objectName: "guest-continue"
+        Layout.fillWidth: true
+        Layout.topMargin: 8
+        text: "Continue"
+        highlighted: true
+        font.capitalization: Font.MixedCase
+        onClicked: warning.continueClicked()
+    }
+    Button {
+        objectName: "guest-create-account"
+        Layout.fillWidth: true
+        text: "Create an account"
+        flat: true
+        font.capitalization: Font.MixedCase
+        onClicked: warning.createAccountClicked()
+    }
+    Button {
+        objectName: "guest-login"
+        Layout.fillWidth: true
+        text: "Log in with an existing account"
+        flat: true
+        font.capitalization: Font.MixedCase
+        onClicked: warning.loginClicked()
+    }
+}
