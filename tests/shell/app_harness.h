@@ -38,6 +38,9 @@ public:
 
     ~AppHarness()
     {
+        // Let started work finish first: an unfinished promise still queued when
+        // the application object goes away blocks its teardown.
+        settle(20);
         view->setSource({});
         view.reset();
     }
