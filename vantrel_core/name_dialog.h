@@ -15,10 +15,12 @@ class NameDialogRules : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_PROPERTY(int maximumLength READ maximumLength CONSTANT)
 public:
     using QObject::QObject;
     /// The most characters a name may have, in every use of the dialog.
-    static constexpr int maximumLength = 100;
+    static constexpr int maxLength = 100;
+    int maximumLength() const { return maxLength; }
 
     Q_INVOKABLE bool canSubmit(const QString& text) const { return nameDialogResult(text).has_value(); }
     Q_INVOKABLE QString result(const QString& text) const { return nameDialogResult(text).value_or(QString()); }
