@@ -97,3 +97,20 @@ Column { AppTitle { objectName: "short" } AppTitle { objectName: "full"; fullTit
     EXPECT_EQ(logo->width(), 28);
     EXPECT_EQ(logo->property("status").toInt(), 1); // Image.Ready: the asset is in the bundle
 }
+
+TEST(KeyboardPrimerFieldView, TakesNoVisibleRoomAndTakesTheFocus)
+{
+    AppHarness h;
+    QQmlComponent component(h.view->engine());
+    component.setData("import QtQuick\nimport Vantrel.Pantrix\nKeyboardPrimerField {}",
+                      QUrl(QStringLiteral("qrc:/test/PrimerTest.qml")));
+    auto* primer = qobject_cast<QQuickItem*>(component.create());
+    ASSERT_NE(primer, nullptr) << component.errorString().toStdString();
+    primer->setParentItem(h.view->rootObject());
+    EXPECT_EQ(primer->width(), 1);
+    EXPECT_EQ(primer->height(), 1);
+    EXPECT_EQ(primer->opacity(), 0);
+    QMetaObject::invokeMethod(primer, "prime");
+    EXPECT_TRUE(primer->hasActiveFocus());
+    delete primer;
+}
