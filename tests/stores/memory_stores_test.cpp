@@ -91,3 +91,21 @@ TEST(MemoryCredentialStore, FailingStoreChangesNothing)
     EXPECT_FALSE(resultOf(store.remove(key)));
     EXPECT_EQ(store.value(key), QStringLiteral("old"));
 }
+
+TEST(MemoryCredentialStore, StoreGoneBeforeTheEventLoopRanStillFinishesItsFutures)
+{
+    QFuture<bool> write;
+    QFuture<std::optional<QString>> read;
+    {
+        MemoryCredentialStore store;
+        write = store.write(QStringLiteral("k"), QStringLiteral("v"));
+        read = store.read(QStringLiteral("k"));
+        EXPECT_FALSE(write.isFinished());
+    }
+    ASSERT_TRUE(write.isFinished());
+    EXPECT_TRUE(write.result());
+    ASSERT_TRUE(read.isFinished());
+    EXPECT_EQ(read.result(), QStringLiteral("v"));
+    // The queued calls of the gone store are dropped without effect.
+    QCoreApplication::processEvents();
+}

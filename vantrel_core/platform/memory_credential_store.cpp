@@ -3,9 +3,14 @@
 #include <QPromise>
 
 #include <memory>
+#include <utility>
 
 MemoryCredentialStore::MemoryCredentialStore() = default;
-MemoryCredentialStore::~MemoryCredentialStore() = default;
+MemoryCredentialStore::~MemoryCredentialStore()
+{
+    for (auto& [call, deliver] : std::exchange(m_pending, {}))
+        deliver();
+}
 
 template <typename T>
 QFuture<T> MemoryCredentialStore::later(T value)
@@ -13,11 +18,17 @@ QFuture<T> MemoryCredentialStore::later(T value)
     auto promise = std::make_shared<QPromise<T>>();
     promise->start();
     auto future = promise->future();
+    const quint64 call = ++m_nextCall;
+    m_pending.emplace(call, [promise, value = std::move(value)] {
+        promise->addResult(value);
+        promise->finish();
+    });
     QMetaObject::invokeMethod(
         &m_context,
-        [promise, value = std::move(value)] {
-            promise->addResult(value);
-            promise->finish();
+        [this, call] {
+            auto node = m_pending.extract(call);
+            if (!node.empty())
+                node.mapped()();
         },
         Qt::QueuedConnection);
     return future;

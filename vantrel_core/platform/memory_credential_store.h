@@ -5,6 +5,9 @@
 #include <QHash>
 #include <QObject>
 
+#include <functional>
+#include <map>
+
 /// A credential store held in memory: for tests, and the fallback where the
 /// platform has no secure store (the secret then lives only as long as the process).
 /// Every operation completes on a later turn of the event loop, as the keychain does.
@@ -31,5 +34,10 @@ private:
 
     QHash<QString, QString> m_values;
     bool m_failing = false;
+    // Results not yet delivered, by call number. The store owns them (not the
+    // queued calls), so a queued call dropped at shutdown never destroys an
+    // unfinished promise; the destructor delivers whatever is left.
+    std::map<quint64, std::function<void()>> m_pending;
+    quint64 m_nextCall = 0;
     QObject m_context;
 };
