@@ -13,6 +13,7 @@
 #include "vantrel_pantrix/app.h"
 #include "vantrel_pantrix/app_plugins.h"
 #include "vantrel_pantrix/app_providers.h"
+#include "vantrel_pantrix/features/offline/offline_providers.h"
 
 #include <QLocale>
 #include <QQmlEngine>
@@ -43,6 +44,8 @@ std::vector<Override> startupOverrides(std::shared_ptr<PreferencesStore> prefere
         themeModeStoreProvider.overrideWithValue(std::make_shared<ThemeModeStore>(preferences)),
         sectionOrderStoreProvider.overrideWithValue(
             std::make_shared<SectionOrderStore>(SectionOrderStore::preferences(preferences))),
+        // The per-user caches live in the same store, so edits survive a restart.
+        preferencesStoreProvider.overrideWithValue(preferences),
     };
 }
 

@@ -1,8 +1,11 @@
 #include "app_harness.h"
+#include "support/await_task.h"
 #include "support/scripted_http_server.h"
 #include "vantrel_auth/auth_providers.h"
 #include "vantrel_core/platform/router.h"
 #include "vantrel_pantrix/app_providers.h"
+#include "vantrel_pantrix/features/offline/cache_store.h"
+#include "vantrel_pantrix/features/offline/offline_providers.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -136,7 +139,7 @@ TEST_F(AppRouting, ALoginGoesToTheListsNotToTheStoredLocation)
     EXPECT_EQ(h->preferences->getString("last_location.u1"), "/");
 }
 
-TEST(StartupOverrides, SevenOverridesInTheirOrder)
+TEST(StartupOverrides, SevenOverridesInTheirOrderThenThePreferencesStore)
 {
     const auto overrides =
         startupOverrides(std::make_shared<MemoryPreferencesStore>(), std::make_shared<MemoryCredentialStore>());
@@ -145,5 +148,15 @@ TEST(StartupOverrides, SevenOverridesInTheirOrder)
         names.push_back(o.provider->name());
     EXPECT_EQ(names, (std::vector<std::string>{"tokenStoreProvider", "apiBaseUrlProvider", "lastLocationProvider",
                                                "collapsedGroupsStoreProvider", "userCacheProvider",
-                                               "themeModeStoreProvider", "sectionOrderStoreProvider"}));
+                                               "themeModeStoreProvider", "sectionOrderStoreProvider",
+                                               "preferencesStoreProvider"}));
+}
+
+TEST(StartupOverrides, UserCachesAreKeptInTheOpenedPreferencesStore)
+{
+    auto prefs = std::make_shared<MemoryPreferencesStore>();
+    ProviderContainer c(startupOverrides(prefs, std::make_shared<MemoryCredentialStore>()));
+    CacheSnapshot snapshot;
+    awaitTask(c.read(cacheStoreProvider)->write(QStringLiteral("guest"), snapshot));
+    EXPECT_TRUE(prefs->getString(QStringLiteral("pantrix.cache.v1.guest")).has_value());
 }

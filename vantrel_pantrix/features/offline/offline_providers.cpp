@@ -66,8 +66,12 @@ const Provider<OfflinePlatform> offlinePlatformProvider{"offlinePlatformProvider
 const Provider<std::optional<QString>> currentUserIdProvider{
     "currentUserIdProvider", [](Ref& ref) { return userKeyOf(ref.watch(authProvider)); }};
 
+const Provider<std::shared_ptr<PreferencesStore>> preferencesStoreProvider{
+    "preferencesStoreProvider",
+    [](Ref&) -> std::shared_ptr<PreferencesStore> { return std::make_shared<MemoryPreferencesStore>(); }};
+
 const Provider<std::shared_ptr<CacheStore>> cacheStoreProvider{"cacheStoreProvider", [](Ref& ref) {
-    return makeCacheStore(std::make_shared<MemoryPreferencesStore>(), ref.watch(offlinePlatformProvider).clock);
+    return makeCacheStore(ref.watch(preferencesStoreProvider), ref.watch(offlinePlatformProvider).clock);
 }};
 
 const Provider<std::chrono::milliseconds> syncIntervalProvider{

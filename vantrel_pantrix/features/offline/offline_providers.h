@@ -37,7 +37,10 @@ std::shared_ptr<CacheStore> makeCacheStore(std::shared_ptr<PreferencesStore> pre
 extern const Provider<OfflinePlatform> offlinePlatformProvider;
 /// Follows the sign-in state: "guest", the signed-in user's id, or none.
 extern const Provider<std::optional<QString>> currentUserIdProvider;
-/// The per-user snapshots; in memory unless the app overrides it with `makeCacheStore`.
+/// The process's preferences store. In memory unless the entry point overrides it
+/// with the store it opened at start-up.
+extern const Provider<std::shared_ptr<PreferencesStore>> preferencesStoreProvider;
+/// The per-user snapshots, kept in the process's preferences store.
 extern const Provider<std::shared_ptr<CacheStore>> cacheStoreProvider;
 /// The base interval between syncs: 20 seconds.
 extern const Provider<std::chrono::milliseconds> syncIntervalProvider;
