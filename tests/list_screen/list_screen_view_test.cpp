@@ -1,0 +1,262 @@
+#include "interaction/quick_fixture.h"
+
+#include "vantrel_core/collapsed_groups.h"
+#include "vantrel_core/platform/memory_preferences_store.h"
+#include "vantrel_core/platform/random_source.h"
+#include "vantrel_pantrix/core/section_order_store.h"
+#include "vantrel_pantrix/features/items/category_guess.h"
+#include "vantrel_pantrix/features/items/list_screen.h"
+#include "vantrel_pantrix/features/offline/cache_store.h"
+#include "vantrel_pantrix/features/offline/offline_sync.h"
+#include "support/fake_clock.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+class CountingRandom final : public RandomSource {
+public:
+    QByteArray bytes(int count) override
+    {
+        QByteArray out(count, '\0');
+        quint64 n = ++next;
+        for (int i = count - 1; i >= 0 && n; --i, n >>= 8)
+            out[i] = char(n & 0xff);
+        return out;
+    }
+    quint64 next = 0;
+};
+
+void drain()
+{
+    for (int i = 0; i < 50; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The real list screen, offscreen, over a started guest engine.
+class ListScreenView : public QuickFixture {
+protected:
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+    CountingRandom random;
+    std::shared_ptr<MemoryPreferencesStore> prefs = std::make_shared<MemoryPreferencesStore>();
+    std::shared_ptr<SharedPrefsCacheStore> cache = std::make_shared<SharedPrefsCacheStore>(*prefs, *clock);
+    std::shared_ptr<OfflineSync> sync;
+    ListScreenState* screen = nullptr;
+    const QString listId = OfflineSync::guestListId;
+
+    void SetUp() override
+    {
+        sync = std::make_shared<OfflineSync>(OfflineSync::guestUserId, nullptr, cache, std::chrono::seconds(20),
+                                             *clock, random);
+        sync->start();
+        drain();
+        load(R"(
+            ListScreen { objectName: "page"; anchors.fill: parent; listId: "local"; listName: "Home" }
+        )");
+        window->resize(480, 800);
+        screen = item("page")->property("screen").value<ListScreenState*>();
+        ASSERT_TRUE(screen);
+        const QList<Suggestion> catalog =
+            parseSuggestions("name\tsection\nMilk\tDairy\nCheddar Cheese\tDairy\nApples\tFruit\n");
+        ListScreenState::Services services;
+        services.sync = sync;
+        services.collapsed = std::make_shared<CollapsedGroups>(std::make_shared<CollapsedGroupsStore>());
+        services.order = std::make_shared<SectionOrder>(std::make_shared<SectionOrderStore>());
+        services.catalog = catalog;
+        services.guesser = std::make_shared<CategoryGuesser>(catalog);
+        services.clock = clock;
+        screen->setServices(services);
+        settle();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        drain();
+    }
+
+    std::vector<ListItem> items() const { return sync->itemsFor(listId); }
+    std::optional<ListItem> itemNamed(const QString& name) const
+    {
+        for (const ListItem& i : items())
+            if (i.name == name)
+                return i;
+        return std::nullopt;
+    }
+    std::optional<QString> sectionNameOf(const ListItem& i) const
+    {
+        for (const Section& s : sync->sectionsFor(listId))
+            if (i.sectionId == s.id)
+                return s.name;
+        return std::nullopt;
+    }
+    QString storeIdNamed(const QString& name) const
+    {
+        for (const Store& s : sync->storesFor(listId))
+            if (s.name == name)
+                return s.id;
+        return {};
+    }
+    void click(QQuickItem* target, Qt::MouseButton button = Qt::LeftButton)
+    {
+        ASSERT_TRUE(target);
+        QTest::mouseClick(window.get(), button, {}, at(target, {target->width() / 2, target->height() / 2}));
+        settle();
+    }
+    void clickKey(const QString& key, Qt::MouseButton button = Qt::LeftButton)
+    {
+        click(item(key.toLatin1().constData()), button);
+    }
+    void focusField()
+    {
+        clickKey("add-item-field");
+        ASSERT_TRUE(item("add-item-field")->hasActiveFocus());
+    }
+    void typeText(const QString& text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(window.get(), c.toLatin1());
+        settle();
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = {})
+    {
+        QTest::keyClick(window.get(), k, m);
+        settle();
+    }
+    QString fieldText() { return item("add-item-field")->property("text").toString(); }
+    bool panelShown() { return item("add-item-suggestions")->isVisible(); }
+    QString snackText() { return item("snack-bar-text")->property("text").toString(); }
+};
+
+TEST_F(ListScreenView, TypingAndEnterAddsWithTheGuessedSection)
+{
+    focusField();
+    typeText("cheddar cheeses");
+    EXPECT_TRUE(panelShown());
+    key(Qt::Key_Return);
+    const auto added = itemNamed("Cheddar Cheese");
+    ASSERT_TRUE(added) << "stem match adds the catalog name";
+    EXPECT_EQ(sectionNameOf(*added), QString("Dairy"));
+    EXPECT_EQ(fieldText(), "");
+    EXPECT_TRUE(item("add-item-field")->hasActiveFocus());
+
+    typeText("goat yoghurt");
+    ASSERT_TRUE(item("add-item-guess")->isVisible());
+    key(Qt::Key_Return);
+    ASSERT_TRUE(itemNamed("Goat Yoghurt"));
+    settle();
+    EXPECT_TRUE(item(("item-" + itemNamed("Goat Yoghurt")->id).toLatin1().constData()));
+}
+
+TEST_F(ListScreenView, PanelKeys)
+{
+    focusField();
+    typeText("e");
+    ASSERT_TRUE(panelShown());
+    key(Qt::Key_Down);
+    EXPECT_EQ(screen->addField()->state().keyboardIndex(), 0);
+    key(Qt::Key_Up);
+    EXPECT_EQ(screen->addField()->state().keyboardIndex(), -1);
+    key(Qt::Key_Tab);
+    EXPECT_FALSE(fieldText().isEmpty());
+    EXPECT_NE(fieldText(), "e");
+    EXPECT_TRUE(items().empty()) << "Tab completes without adding";
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(panelShown());
+    EXPECT_TRUE(item("add-item-field")->hasActiveFocus());
+}
+
+TEST_F(ListScreenView, CheckingMovesToTheCheckedGroupAndBack)
+{
+    sync->addItem(listId, "Milk", QString("Dairy"));
+    settle();
+    const QString id = itemNamed("Milk")->id;
+    clickKey("check-" + id);
+    EXPECT_TRUE(itemNamed("Milk")->checked);
+    EXPECT_TRUE(item("checked-header")->isVisible());
+    EXPECT_EQ(screen->model()->checkedItems()->rowOf(id), 0);
+    clickKey("check-" + id);
+    EXPECT_FALSE(itemNamed("Milk")->checked);
+    EXPECT_FALSE(item("checked-group")->isVisible());
+}
+
+TEST_F(ListScreenView, DeleteWithUndoRestoresNameStoreSectionAndNotes)
+{
+    sync->createStore(listId, "Aldi");
+    const QString store = storeIdNamed("Aldi");
+    sync->addItem(listId, "Milk", QString("Dairy"), store);
+    sync->setNotes(listId, *itemNamed("Milk"), QString("2 l"));
+    settle();
+    const QString id = itemNamed("Milk")->id;
+    clickKey("item-" + id, Qt::RightButton);
+    clickKey("item-delete-" + id);
+    EXPECT_FALSE(itemNamed("Milk"));
+    EXPECT_EQ(snackText(), "Deleted Milk");
+    clickKey("snack-bar-action");
+    const auto back = itemNamed("Milk");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->storeId, store);
+    EXPECT_EQ(sectionNameOf(*back), QString("Dairy"));
+    EXPECT_EQ(back->notes, QString("2 l"));
+}
+
+TEST_F(ListScreenView, DropOnAnotherStoreMovesWithUndoAndOwnBlockDoesNothing)
+{
+    sync->createStore(listId, "Aldi");
+    sync->createStore(listId, "Boots");
+    const QString aldi = storeIdNamed("Aldi"), boots = storeIdNamed("Boots");
+    sync->addItem(listId, "Milk", QString("Dairy"), aldi);
+    settle();
+    const ListItem milk = *itemNamed("Milk");
+    QQuickItem* row = item(("item-" + milk.id).toLatin1().constData());
+    QQuickItem* bootsHeader = item(("store-" + boots).toLatin1().constData());
+    QQuickItem* ownBlock = item(("section-block-" + *milk.sectionId).toLatin1().constData());
+    ASSERT_TRUE(row && bootsHeader && ownBlock);
+
+    const QPoint start = at(row, {row->width() / 2, row->height() / 2});
+    auto dragTo = [&](QPoint end) {
+        press(start);
+        for (int step = 1; step <= 10; ++step)
+            moveTo(start + (end - start) * step / 10);
+        release(end);
+        settle();
+    };
+    dragTo(at(ownBlock, {ownBlock->width() / 2, 10}));
+    EXPECT_EQ(itemNamed("Milk")->storeId, aldi);
+    EXPECT_FALSE(item("snack-bar")->isVisible());
+
+    dragTo(at(bootsHeader, {bootsHeader->width() / 2, bootsHeader->height() / 2}));
+    EXPECT_EQ(itemNamed("Milk")->storeId, boots);
+    EXPECT_EQ(snackText(), "Moved Milk");
+    clickKey("snack-bar-action");
+    EXPECT_EQ(itemNamed("Milk")->storeId, aldi);
+    EXPECT_EQ(sectionNameOf(*itemNamed("Milk")), QString("Dairy"));
+}
+
+TEST_F(ListScreenView, RenamingASectionToASiblingsNameMerges)
+{
+    sync->createStore(listId, "Aldi");
+    const QString aldi = storeIdNamed("Aldi");
+    sync->addItem(listId, "Milk", QString("Dairy"), aldi);
+    sync->addItem(listId, "Bread", QString("Bakery"), aldi);
+    settle();
+    const QString bakery = *itemNamed("Bread")->sectionId;
+    QQuickItem* header = item(("section-" + bakery).toLatin1().constData());
+    ASSERT_TRUE(header);
+    QQuickItem* title = header->findChild<QQuickItem*>("group-title");
+    ASSERT_TRUE(title);
+    const QPoint p = at(title, {10, title->height() / 2});
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, p);
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, p);
+    settle();
+    QQuickItem* field = header->findChild<QQuickItem*>("rename-field");
+    ASSERT_TRUE(field && field->isVisible());
+    field->setProperty("text", QString());
+    typeText("Dairy");
+    key(Qt::Key_Return);
+    EXPECT_EQ(itemNamed("Bread")->sectionId, itemNamed("Milk")->sectionId);
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Vantrel.Pantrix
+
+// The add field pinned at the top of the list screen. Its panel is drawn by
+// SuggestionsPanel; the rules live in AddFieldModel.
+Item {
+    id: area
+
+    property AddFieldModel model
+    readonly property alias field: field
+
+    implicitHeight: field.implicitHeight + 16
+
+    TextField {
+        id: field
+        objectName: "add-item-field"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        leftPadding: 40
+        enabled: area.model !== null && !area.model.atLimit
+        placeholderText: area.model ? area.model.hint : ""
+        text: area.model ? area.model.text : ""
+        inputMethodHints: Qt.ImhNoPredictiveText
+        onTextEdited: area.model.text = text
+        onAccepted: area.model.submit()
+        onActiveFocusChanged: if (area.model) area.model.setFocused(activeFocus)
+        Keys.onPressed: (event) => {
+            if (area.model && area.model.handleKey(event.key, event.modifiers, event.isAutoRepeat))
+                event.accepted = true
+        }
+
+        Label {
+            // A shopping cart at the start of the field.
+            anchors.left: parent.left
+            anchors.leftMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            text: "\u{1F6D2}"
+            font.pixelSize: 16
+            opacity: 0.7
+        }
+
+        TapHandler {
+            onPressedChanged: if (pressed && area.model) area.model.pointerDown()
+            onTapped: if (area.model) area.model.tapped()
+        }
+    }
+}

@@ -1,0 +1,128 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Vantrel.Pantrix
+
+// The header of a store group, the Unknown Store group, a section block or an
+// unsectioned block: name, rename in place, collapse control, menu, and the
+// handle that drags the group to reorder it.
+Rectangle {
+    id: header
+
+    property ListScreenState screen
+    property AppThemeColors colors
+    property string label
+    property var count: null
+    property bool collapsed: false
+    property bool collapsible: false
+    property bool canDelete: false
+    property bool storeStyle: false
+    property bool highlighted: false
+    property string pendingLabel
+    property string collapseKey
+    property string menuKey
+    // The reorder entry: the group's id, scope, name and kind.
+    property string entryId
+    property string entryScope
+    property string entryKind: "section"
+
+    signal toggled()
+    signal renamed(string name)
+    signal deleteRequested()
+
+    property bool editing: false
+    readonly property string shownLabel: GroupHeaderRules.label(label, count, collapsed)
+
+    implicitHeight: 44
+    color: highlighted ? (colors ? colors.primaryContainer : Material.accentColor)
+                       : storeStyle ? (colors ? colors.surfaceVariant : Material.background) : "transparent"
+
+    function startEditing() {
+        renameField.text = header.label
+        header.editing = true
+        renameField.forceActiveFocus()
+    }
+    function finish() {
+        if (!header.editing)
+            return
+        header.editing = false
+        const name = GroupHeaderRules.renameResult(header.label, renameField.text)
+        if (name.length > 0)
+            header.renamed(name)
+    }
+    function cancel() {
+        header.editing = false
+        renameField.focus = false
+    }
+
+    ContextMenuRegion {
+        id: region
+        objectName: header.menuKey
+        anchors.fill: parent
+        entries: GroupHeaderRules.menuItems(header.canDelete)
+        onSelected: (value) => {
+            if (value === "edit")
+                header.startEditing()
+            else if (value === "delete")
+                header.deleteRequested()
+        }
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: header.collapsible ? 4 : 12
+            anchors.rightMargin: 12
+            spacing: 4
+
+            ToolButton {
+                objectName: header.collapseKey
+                visible: header.collapsible
+                text: header.collapsed ? "\u25B8" : "\u25BE"
+                font.pixelSize: 18
+                Accessible.name: GroupHeaderRules.toggleName(header.label, header.collapsed)
+                onClicked: header.toggled()
+            }
+            DoubleClickArea {
+                // Watches the handle's clicks without taking them: a double click renames.
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                visible: !header.editing
+                onDoubleClicked: header.startEditing()
+                ItemGesture {
+                    id: handle
+                    anchors.fill: parent
+                    swipeEnabled: false
+                    dragEnabled: header.screen !== null && header.entryId.length > 0
+                    onHold: (position) => region.openAt(position)
+                    onDragStart: (position) => header.screen.reorderDrag.start(handle, header.entryId,
+                                                                               header.entryScope, header.label,
+                                                                               header.entryKind, position)
+                    onDragMove: (position) => header.screen.reorderDrag.move(position)
+                    onDragEnd: (position) => header.screen.reorderDrag.drop(position)
+                    onDragCancel: header.screen.reorderDrag.cancel()
+                    Label {
+                        objectName: "group-title"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width
+                        elide: Text.ElideRight
+                        font.bold: true
+                        text: GroupHeaderRules.title(header.shownLabel, header.highlighted, header.pendingLabel)
+                    }
+                }
+            }
+            TextField {
+                id: renameField
+                objectName: "rename-field"
+                Layout.fillWidth: true
+                visible: header.editing
+                font.bold: true
+                onAccepted: header.finish()
+                onActiveFocusChanged: if (!activeFocus) header.finish()
+                Keys.onEscapePressed: (event) => {
+                    header.cancel()
+                    event.accepted = true
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,346 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Vantrel.Pantrix
+
+// The screen of one list: bar, banners, the pinned add field, the store groups
+// with their section blocks, the Recently Checked Off group and "New store".
+Page {
+    id: page
+    objectName: "list-screen"
+
+    property VantrelPantrixApp app
+    property string listId
+    property string listName
+    readonly property AppThemeColors colors: app ? app.theme : null
+    readonly property color bannerColor: colors ? colors.surfaceVariant : Material.background
+    property ListScreenState screen: ListScreenState {
+        app: page.app
+        listId: page.listId
+    }
+    readonly property bool panelOpen: screen.addField.open
+
+    background: Rectangle { color: page.colors ? page.colors.surface : Material.background }
+
+    Component.onCompleted: Qt.callLater(() => screen.start())
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // The bar scrolls away with the content and comes back on scrolling up.
+        Item {
+            id: barArea
+            Layout.fillWidth: true
+            Layout.preferredHeight: page.panelOpen ? 0 : Math.max(0, bar.height - body.barOffset)
+            clip: true
+            ToolBar {
+                id: bar
+                objectName: "list-bar"
+                width: parent.width
+                y: -body.barOffset
+                Material.background: page.colors ? page.colors.surface : undefined
+                Material.elevation: 0
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.rightMargin: 8
+                    ToolButton {
+                        objectName: "back-to-lists"
+                        text: "\u2039"
+                        font.pixelSize: 24
+                        Accessible.name: "Back to lists"
+                        onClicked: if (page.app) page.app.go("/")
+                    }
+                    AppTitle {
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        text: page.listName
+                    }
+                }
+            }
+        }
+        GuestBanner {
+            Layout.fillWidth: true
+            visible: page.screen.guest && !page.panelOpen
+            onSignIn: if (page.app) page.app.push("/login")
+        }
+        OfflineBanner {
+            Layout.fillWidth: true
+            visible: page.screen.offline && !page.panelOpen
+            pending: page.screen.pendingCount
+        }
+        Rectangle {
+            objectName: "list-error"
+            Layout.fillWidth: true
+            visible: page.screen.notice.length > 0
+            implicitHeight: noticeRow.implicitHeight + 8
+            color: page.colors ? page.colors.errorContainer : "#F9DEDC"
+            RowLayout {
+                id: noticeRow
+                anchors.fill: parent
+                anchors.leftMargin: 16
+                anchors.rightMargin: 8
+                Label {
+                    Layout.fillWidth: true
+                    wrapMode: Text.WordWrap
+                    text: page.screen.notice
+                    color: page.colors ? page.colors.onErrorContainer : "#410E0B"
+                }
+                Button {
+                    flat: true
+                    text: "Dismiss"
+                    onClicked: page.screen.dismissNotice()
+                }
+            }
+        }
+        AddField {
+            id: addArea
+            Layout.fillWidth: true
+            visible: page.screen.ready
+            model: page.screen.addField
+        }
+
+        BusyIndicator {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.fillHeight: true
+            visible: !page.screen.ready || page.screen.model.state === ListScreenModel.Loading
+            running: visible
+        }
+
+        Flickable {
+            id: body
+            objectName: "list-body"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: page.screen.ready && page.screen.model.state !== ListScreenModel.Loading
+            clip: true
+            contentWidth: width
+            contentHeight: content.implicitHeight
+            boundsBehavior: Flickable.DragOverBounds
+            ScrollBar.vertical: ScrollBar {}
+
+            property real barOffset: 0
+            property real lastY: 0
+            onContentYChanged: {
+                const delta = contentY - lastY
+                lastY = contentY
+                if (contentY <= 0)
+                    barOffset = 0
+                else
+                    barOffset = Math.max(0, Math.min(bar.height, barOffset + delta))
+            }
+            onDragEnded: if (contentY < -80) page.screen.refresh()
+
+            Connections {
+                target: page.screen
+                function onAutoScrollRequested(position) {
+                    const local = body.mapFromItem(null, position.x, position.y)
+                    body.contentY = page.screen.autoScrollTarget(local.y, body.height, body.contentY,
+                                                                 body.contentHeight - body.height)
+                }
+            }
+
+            BusyIndicator {
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: -height
+                visible: page.screen.refreshing
+                running: visible
+            }
+
+            Column {
+                id: content
+                width: body.width
+                spacing: 0
+
+                Label {
+                    objectName: "list-empty"
+                    visible: page.screen.model.state === ListScreenModel.Empty
+                    width: parent.width
+                    topPadding: 120
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    text: "Your list is empty. Add something above."
+                }
+
+                Repeater {
+                    model: page.screen.model.storeGroups
+                    delegate: StoreGroupView {
+                        width: content.width
+                        storeId: model.storeId
+                        name: model.name
+                        unknownStore: model.unknownStore
+                        collapsed: model.collapsed
+                        itemCount: model.itemCount
+                        blocks: model.blocks
+                        items: model.items
+                        screen: page.screen
+                        colors: page.colors
+                        listId: page.listId
+                        onEditRequested: (itemId) => editDialog.openFor(itemId)
+                        onMoveRequested: (itemId) => moveDialog.openFor(itemId)
+                        onDeleteStoreRequested: (storeId, name) => confirmDelete.openFor(storeId, name)
+                    }
+                }
+
+                Column {
+                    objectName: "checked-group"
+                    width: parent.width
+                    visible: page.screen.model.hasCheckedGroup
+                    spacing: 0
+                    Item { width: 1; height: page.screen.model.hasStores ? 16 : 0 }
+                    Rectangle {
+                        width: parent.width
+                        height: 44
+                        color: page.bannerColor
+                        RowLayout {
+                            anchors.fill: parent
+                            anchors.leftMargin: 4
+                            spacing: 4
+                            ToolButton {
+                                objectName: "checked-collapse"
+                                text: page.screen.model.checkedCollapsed ? "\u25B8" : "\u25BE"
+                                font.pixelSize: 18
+                                Accessible.name: GroupHeaderRules.toggleName("Recently Checked Off",
+                                                                             page.screen.model.checkedCollapsed)
+                                onClicked: page.screen.toggleCheckedGroup()
+                            }
+                            Label {
+                                objectName: "checked-header"
+                                Layout.fillWidth: true
+                                font.bold: true
+                                text: page.screen.model.checkedTitle
+                            }
+                        }
+                    }
+                    Flow {
+                        x: 16
+                        width: parent.width - 32
+                        topPadding: 4
+                        spacing: 12
+                        Repeater {
+                            model: page.screen.model.checkedItems
+                            delegate: ItemRow {
+                                width: Math.min(320, parent ? parent.width : 320)
+                                screen: page.screen
+                                colors: page.colors
+                                listItem: model.item
+                                itemId: model.itemId
+                                itemName: model.name
+                                itemNotes: model.notes
+                                itemChecked: model.checked
+                                canUncheck: page.screen.model.canUncheck
+                                onEditRequested: (id) => editDialog.openFor(id)
+                                onMoveRequested: (id) => moveDialog.openFor(id)
+                            }
+                        }
+                    }
+                    Label {
+                        objectName: "checked-note"
+                        visible: !page.screen.model.checkedCollapsed
+                        x: 16
+                        width: parent.width - 32
+                        topPadding: 8
+                        wrapMode: Text.WordWrap
+                        font.pixelSize: 12
+                        opacity: 0.6
+                        text: "Checked off items will disappear in 24 hours, but remain in history as suggestions"
+                    }
+                }
+
+                Item { width: 1; height: page.screen.model.state === ListScreenModel.Grouped ? 24 : 0 }
+
+                // The new-store area fills what height is left.
+                Item {
+                    width: parent.width
+                    height: Math.max(72, body.height - y)
+                    KeyboardPrimerField {
+                        id: primer
+                        anchors.left: parent.left
+                        anchors.bottom: parent.bottom
+                    }
+                    RoundButton {
+                        objectName: "new-store-button"
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        anchors.margins: 16
+                        radius: 20
+                        text: "+  New store"
+                        onClicked: {
+                            if (!page.screen.canCreateStore())
+                                return
+                            primer.forceActiveFocus()
+                            newStoreDialog.open()
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    SuggestionsPanel {
+        x: addArea.x + addArea.field.x
+        y: addArea.y + addArea.height
+        width: addArea.field.width
+        model: page.screen.addField
+        colors: page.colors
+        maximumHeight: page.height - (addArea.y + addArea.height)
+    }
+
+    NameDialog {
+        id: newStoreDialog
+        title: "New store"
+        actionLabel: "Create"
+        initialText: ""
+        hint: "Store Name"
+        fieldKey: "new-store-name"
+        actionKey: "new-store-create"
+        maximumLength: 100
+        capitalization: "words"
+        onFinished: (name) => { if (name !== null) page.screen.createStore(name) }
+    }
+
+    Dialog {
+        id: confirmDelete
+        property string storeId
+        property string storeName
+        function openFor(id, name) {
+            storeId = id
+            storeName = name
+            open()
+        }
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        width: Math.min(400, page.width - 32)
+        title: "Delete " + storeName + "?"
+        Label {
+            width: parent.width
+            wrapMode: Text.WordWrap
+            text: "The sections in it are removed. Its items stay on the list under Unknown Store."
+        }
+        footer: DialogButtonBox {
+            Button { text: "Cancel"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button {
+                objectName: "confirm-delete-store"
+                text: "Delete"
+                flat: true
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+        }
+        onAccepted: page.screen.deleteStore(storeId)
+    }
+
+    EditItemDialog {
+        id: editDialog
+        screen: page.screen
+    }
+    MoveItemDialog {
+        id: moveDialog
+        screen: page.screen
+    }
+
+    SnackBarView {
+        host: page.screen.notices
+    }
+}

@@ -1,0 +1,85 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Vantrel.Pantrix
+
+// A section block (or a store's unsectioned block): a reorder slot holding a
+// drop group with the block's header and rows.
+ReorderSlot {
+    id: block
+
+    property string sectionId
+    property bool unsectioned
+    property string orderScope
+    property var items
+    property ListScreenState screen
+    property AppThemeColors colors
+    property string storeId
+    property var spot: ({})
+
+    signal editRequested(string itemId)
+    signal moveRequested(string itemId)
+
+    readonly property bool alreadyHere: dropGroup.hovered && screen
+                                        && screen.isInBlock(screen.itemDrag.draggedItem, storeId, sectionId, unsectioned)
+    readonly property bool spotHere: unsectioned ? spot.unsectioned === true : spot.sectionId === sectionId
+
+    objectName: unsectioned ? "no-section-block-" + storeId : "section-block-" + sectionId
+    registry: screen ? screen.reorderDrag : null
+    entryId: sectionId
+    scope: storeId
+    kind: "section"
+    barColor: colors ? colors.primary : Material.accentColor
+    height: rows.implicitHeight
+
+    DropZone {
+        id: dropGroup
+        width: Math.min(320, parent.width)
+        height: parent.height
+        controller: block.screen ? block.screen.itemDrag : null
+        onDropped: (item) => block.screen.dropOnBlock(block.storeId, block.sectionId, block.unsectioned, item)
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 4
+            visible: (dropGroup.hovered && !block.alreadyHere) || block.spotHere
+            color: block.colors ? block.colors.primaryContainer : Material.accentColor
+            opacity: 0.5
+        }
+
+        Column {
+            id: rows
+            width: parent.width
+            GroupHeader {
+                objectName: block.unsectioned ? "no-section-" + block.storeId : "section-" + block.sectionId
+                width: parent.width
+                height: implicitHeight
+                screen: block.screen
+                colors: block.colors
+                label: block.unsectioned ? "Unknown" : block.name
+                menuKey: ""
+                entryId: block.sectionId
+                entryScope: block.storeId
+                entryKind: "section"
+                onRenamed: (name) => block.unsectioned ? block.screen.renameUnsectioned(block.storeId, name)
+                                                       : block.screen.renameSection(block.sectionId, name)
+            }
+            Repeater {
+                model: block.items
+                delegate: ItemRow {
+                    screen: block.screen
+                    colors: block.colors
+                    listItem: model.item
+                    itemId: model.itemId
+                    itemName: model.name
+                    itemNotes: model.notes
+                    itemChecked: model.checked
+                    scope: block.orderScope
+                    onEditRequested: (id) => block.editRequested(id)
+                    onMoveRequested: (id) => block.moveRequested(id)
+                }
+            }
+        }
+    }
+}

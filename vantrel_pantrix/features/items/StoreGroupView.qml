@@ -1,0 +1,132 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Vantrel.Pantrix
+
+// One store group of the list screen (a real store or the Unknown Store):
+// header, then the section blocks in columns, or the rows of the unknown group.
+ReorderSlot {
+    id: group
+
+    property string storeId
+    property bool unknownStore
+    property bool collapsed
+    property int itemCount
+    property var blocks
+    property var items
+    property ListScreenState screen
+    property AppThemeColors colors
+    property string listId
+
+    signal editRequested(string itemId)
+    signal moveRequested(string itemId)
+    signal deleteStoreRequested(string storeId, string name)
+
+    // Where a hovering item would land: {heading, sectionId, unsectioned, label}.
+    readonly property var spot: zone.hovered && screen
+                                ? screen.dropSpotFor(storeId, screen.itemDrag.draggedItem) : ({})
+
+    objectName: unknownStore ? "store-slot-unknown" : "store-slot-" + storeId
+    registry: screen ? screen.reorderDrag : null
+    entryId: storeId
+    scope: "list:" + listId
+    kind: "store"
+    barColor: colors ? colors.primary : Material.accentColor
+    height: column.implicitHeight
+
+    DropZone {
+        id: zone
+        objectName: group.unknownStore ? "" : "store-zone-" + group.storeId
+        anchors.fill: parent
+        controller: group.unknownStore || !group.screen ? null : group.screen.itemDrag
+        onDropped: (item) => group.screen.dropOnStore(group.storeId, item)
+
+        Column {
+            id: column
+            width: parent.width
+            spacing: 8
+            bottomPadding: 8
+
+            DropZone {
+                id: headerZone
+                width: parent.width
+                height: header.implicitHeight
+                controller: group.unknownStore && group.screen ? group.screen.itemDrag : null
+                onDropped: (item) => group.screen.dropOnUnknownStore(item)
+
+                GroupHeader {
+                    id: header
+                    objectName: group.unknownStore ? "no-store" : "store-" + group.storeId
+                    anchors.fill: parent
+                    screen: group.screen
+                    colors: group.colors
+                    label: group.unknownStore ? "Unknown Store" : group.name
+                    count: group.itemCount
+                    collapsed: group.collapsed
+                    collapsible: true
+                    canDelete: !group.unknownStore
+                    storeStyle: !group.unknownStore
+                    highlighted: group.unknownStore ? headerZone.hovered : group.spot.heading === true
+                    pendingLabel: group.spot.label !== undefined ? group.spot.label : ""
+                    collapseKey: group.unknownStore ? "unknown-store-collapse" : "store-collapse-" + group.storeId
+                    menuKey: group.unknownStore ? "" : "store-menu-" + group.storeId
+                    entryId: group.storeId
+                    entryScope: "list:" + group.listId
+                    entryKind: "store"
+                    onToggled: group.unknownStore ? group.screen.toggleUnknownStore()
+                                                  : group.screen.toggleStore(group.storeId)
+                    onRenamed: (name) => group.unknownStore ? group.screen.nameUnknownStore(name)
+                                                            : group.screen.renameStore(group.storeId, name)
+                    onDeleteRequested: group.deleteStoreRequested(group.storeId, group.name)
+                }
+            }
+
+            SectionColumns {
+                x: 16
+                width: parent.width - 32
+                visible: !group.unknownStore && !group.collapsed
+                columnWidth: 320
+                columnGap: 12
+                rowGap: 8
+                Repeater {
+                    model: group.unknownStore ? null : group.blocks
+                    delegate: SectionBlockView {
+                        sectionId: model.sectionId
+                        name: model.name
+                        unsectioned: model.unsectioned
+                        orderScope: model.orderScope
+                        items: model.items
+                        screen: group.screen
+                        colors: group.colors
+                        storeId: group.storeId
+                        spot: group.spot
+                        onEditRequested: (itemId) => group.editRequested(itemId)
+                        onMoveRequested: (itemId) => group.moveRequested(itemId)
+                    }
+                }
+            }
+
+            Column {
+                x: 16
+                width: parent.width - 32
+                visible: group.unknownStore && !group.collapsed
+                Repeater {
+                    model: group.unknownStore ? group.items : null
+                    delegate: ItemRow {
+                        screen: group.screen
+                        colors: group.colors
+                        listItem: model.item
+                        itemId: model.itemId
+                        itemName: model.name
+                        itemNotes: model.notes
+                        itemChecked: model.checked
+                        scope: "items:-:"
+                        onEditRequested: (id) => group.editRequested(id)
+                        onMoveRequested: (id) => group.moveRequested(id)
+                    }
+                }
+            }
+        }
+    }
+}

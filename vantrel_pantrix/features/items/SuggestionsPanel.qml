@@ -1,0 +1,115 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Vantrel.Pantrix
+
+// The suggestions under the add field: the guessed row first, then the offered
+// rows. Keys and clicks go to the AddFieldModel.
+Rectangle {
+    id: panel
+    objectName: "add-item-suggestions"
+
+    property AddFieldModel model
+    property AppThemeColors colors
+    property real maximumHeight: 400
+
+    visible: model !== null && model.open
+    height: Math.max(0, Math.min(list.contentHeight, maximumHeight))
+    color: colors ? colors.surface : Material.background
+    border.color: colors ? colors.outlineVariant : "#C0C0C0"
+    radius: 4
+    clip: true
+    z: 500
+
+    function keepKeyboardRowVisible() {
+        if (model && model.open && list.count > 0)
+            listKeeper.restart()
+    }
+
+    Timer {
+        // After the frame: the row under the keyboard stays in view.
+        id: listKeeper
+        interval: 0
+        onTriggered: if (panel.model && panel.model.keyboardRow >= 0)
+                         list.positionViewAtIndex(panel.model.keyboardRow, ListView.Contain)
+    }
+    Connections {
+        target: panel.model
+        function onStateChanged() { panel.keepKeyboardRowVisible() }
+    }
+
+    ListView {
+        id: list
+        anchors.fill: parent
+        model: panel.model ? panel.model.rows : null
+        boundsBehavior: Flickable.StopAtBounds
+        header: Rectangle {
+            objectName: "add-item-guess"
+            visible: panel.model !== null && panel.model.hasGuess
+            width: list.width
+            height: visible ? 48 : 0
+            color: panel.model && panel.model.highlightedIndex === -1
+                   ? (panel.colors ? panel.colors.primaryContainer : Material.accentColor) : "transparent"
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                x: 16
+                Label {
+                    text: panel.model ? panel.model.guessName : ""
+                    font.pixelSize: 16
+                    color: panel.colors ? panel.colors.primary : Material.accentColor
+                }
+                Label {
+                    text: panel.model ? panel.model.guessSection : ""
+                    font.pixelSize: 12
+                    opacity: 0.7
+                }
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: panel.model.addGuess()
+            }
+        }
+        delegate: Rectangle {
+            id: row
+            required property int index
+            required property string name
+            required property string detail
+            readonly property bool highlighted: panel.model.highlightedIndex === index
+            objectName: "add-item-option-" + index
+            width: list.width
+            height: Math.max(44, texts.implicitHeight + 8)
+            color: highlighted ? (panel.colors ? panel.colors.primaryContainer : Material.accentColor)
+                               : index % 2 === 0 ? "transparent"
+                                                 : (panel.colors ? panel.colors.surfaceVariant : "#10000000")
+            Column {
+                id: texts
+                anchors.verticalCenter: parent.verticalCenter
+                x: 16
+                width: parent.width - 32
+                Label {
+                    width: parent.width
+                    elide: Text.ElideRight
+                    text: row.name
+                    font.pixelSize: 16
+                    color: row.highlighted && panel.colors ? panel.colors.primary : Material.foreground
+                }
+                Label {
+                    width: parent.width
+                    visible: row.detail.length > 0
+                    elide: Text.ElideRight
+                    text: row.detail
+                    font.pixelSize: 12
+                    opacity: 0.7
+                }
+            }
+            MouseArea {
+                anchors.fill: parent
+                hoverEnabled: true
+                onEntered: panel.model.hoverRow(row.index)
+                onExited: panel.model.leaveRow(row.index)
+                onClicked: panel.model.addRow(row.index)
+            }
+        }
+    }
+}
