@@ -259,4 +259,48 @@ TEST_F(ListScreenView, RenamingASectionToASiblingsNameMerges)
     EXPECT_EQ(itemNamed("Bread")->sectionId, itemNamed("Milk")->sectionId);
 }
 
+TEST_F(ListScreenView, EditDialogSavesTrimmedNameAndNote)
+{
+    sync->addItem(listId, "Milk");
+    settle();
+    const QString id = itemNamed("Milk")->id;
+    clickKey("item-" + id, Qt::RightButton);
+    clickKey("item-edit-" + id);
+    QQuickItem* name = item("item-edit-name-field");
+    ASSERT_TRUE(name);
+    // The field takes the focus once the dialog's opening transition ends.
+    for (int i = 0; i < 100 && !name->hasActiveFocus(); ++i)
+        QTest::qWait(10);
+    ASSERT_TRUE(name->hasActiveFocus());
+    name->setProperty("text", QString());
+    settle();
+    EXPECT_FALSE(item("item-edit-save")->isEnabled());
+    typeText(" Oat Milk ");
+    clickKey("item-edit-notes-field");
+    typeText(" 1 l ");
+    clickKey("item-edit-save");
+    const auto saved = itemNamed("Oat Milk");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->notes, QString("1 l"));
+}
+
+TEST_F(ListScreenView, MoveDialogOfAGuestOffersStoresAndMovesWithUndo)
+{
+    sync->createStore(listId, "Aldi");
+    sync->createStore(listId, "Boots");
+    const QString aldi = storeIdNamed("Aldi"), boots = storeIdNamed("Boots");
+    sync->addItem(listId, "Milk", QString("Dairy"), aldi);
+    settle();
+    const ListItem milk = *itemNamed("Milk");
+    clickKey("item-" + milk.id, Qt::RightButton);
+    clickKey("item-move-" + milk.id);
+    EXPECT_TRUE(item(("move-dest-section-" + *milk.sectionId).toLatin1().constData()));
+    EXPECT_TRUE(item("move-new-store"));
+    EXPECT_FALSE(window->findChild<QObject*>("move-new-list"));
+    clickKey("move-dest-store-" + boots);
+    EXPECT_EQ(itemNamed("Milk")->storeId, boots);
+    EXPECT_EQ(sectionNameOf(*itemNamed("Milk")), QString("Dairy"));
+    EXPECT_EQ(snackText(), "Moved Milk");
+}
+
 } // namespace

@@ -13,7 +13,7 @@ Page {
     property VantrelPantrixApp app
     property string listId
     property string listName
-    readonly property AppThemeColors colors: app ? app.theme : null
+    property AppThemeColors colors: app ? app.theme : null
     readonly property color bannerColor: colors ? colors.surfaceVariant : Material.background
     property ListScreenState screen: ListScreenState {
         app: page.app
@@ -315,7 +315,7 @@ Page {
         width: Math.min(400, page.width - 32)
         title: "Delete " + storeName + "?"
         Label {
-            width: parent.width
+            width: confirmDelete.availableWidth
             wrapMode: Text.WordWrap
             text: "The sections in it are removed. Its items stay on the list under Unknown Store."
         }

@@ -106,8 +106,10 @@ Rectangle {
             MouseArea {
                 anchors.fill: parent
                 hoverEnabled: true
-                onEntered: panel.model.hoverRow(row.index)
-                onExited: panel.model.leaveRow(row.index)
+                // After the frame: a row appearing under the pointer does not
+                // change the panel while it is being drawn.
+                onEntered: Qt.callLater(panel.model.hoverRow, row.index)
+                onExited: Qt.callLater(panel.model.leaveRow, row.index)
                 onClicked: panel.model.addRow(row.index)
             }
         }

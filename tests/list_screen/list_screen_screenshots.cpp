@@ -1,0 +1,123 @@
+// Screenshots of the list screen, for looking at by eye: run with
+// PANTRIX_SCREENSHOT_DIR set (the test does nothing without it).
+#include "vantrel_core/app_theme_colors.h"
+#include "vantrel_core/collapsed_groups.h"
+#include "vantrel_core/platform/memory_preferences_store.h"
+#include "vantrel_core/platform/random_source.h"
+#include "vantrel_pantrix/core/section_order_store.h"
+#include "vantrel_pantrix/features/items/category_guess.h"
+#include "vantrel_pantrix/features/items/list_screen.h"
+#include "vantrel_pantrix/features/offline/cache_store.h"
+#include "vantrel_pantrix/features/offline/offline_sync.h"
+#include "support/fake_clock.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class StepRandom final : public RandomSource {
+public:
+    QByteArray bytes(int count) override
+    {
+        QByteArray out(count, '\0');
+        quint64 n = ++next;
+        for (int i = count - 1; i >= 0 && n; --i, n >>= 8)
+            out[i] = char(n & 0xff);
+        return out;
+    }
+    quint64 next = 0;
+};
+
+void drain()
+{
+    for (int i = 0; i < 50; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST(ListScreenScreenshots, LightAndDarkAtTwoWidths)
+{
+    const QString dir = qEnvironmentVariable("PANTRIX_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "PANTRIX_SCREENSHOT_DIR not set";
+    auto clock = std::make_shared<FakeClock>();
+    StepRandom random;
+    auto prefs = std::make_shared<MemoryPreferencesStore>();
+    auto cache = std::make_shared<SharedPrefsCacheStore>(*prefs, *clock);
+    auto sync = std::make_shared<OfflineSync>(OfflineSync::guestUserId, nullptr, cache, std::chrono::seconds(20),
+                                              *clock, random);
+    sync->start();
+    drain();
+    const QString list = OfflineSync::guestListId;
+    sync->createStore(list, "Aldi");
+    sync->createStore(list, "Boots Pharmacy");
+    QString aldi, boots;
+    for (const Store& s : sync->storesFor(list))
+        (s.name == "Aldi" ? aldi : boots) = s.id;
+    sync->addItem(list, "Semi-Skimmed Milk", QString("Dairy"), aldi);
+    sync->addItem(list, "Mature Cheddar", QString("Dairy"), aldi);
+    sync->addItem(list, "Greek Yoghurt", QString("Dairy"), aldi);
+    sync->addItem(list, "Sourdough Loaf", QString("Bakery"), aldi);
+    sync->addItem(list, "Croissants", QString("Bakery"), aldi);
+    sync->addItem(list, "Bananas", QString("Fruit & Veg"), aldi);
+    sync->addItem(list, "Toothpaste", std::nullopt, boots);
+    sync->addItem(list, "Plasters", std::nullopt, boots);
+    sync->addItem(list, "Apples", QString("Fruit & Veg"), aldi);
+    for (const ListItem& i : sync->itemsFor(list)) {
+        if (i.name == "Semi-Skimmed Milk")
+            sync->setNotes(list, i, QString("2 litres, organic"));
+        if (i.name == "Apples")
+            sync->setChecked(list, i, true);
+    }
+    drain();
+
+    for (const bool dark : {false, true}) {
+        for (const int width : {1280, 480}) {
+            QQmlEngine engine;
+            engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+            engine.addImportPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../qml"));
+            QQmlComponent component(&engine);
+            component.setData(QByteArray("import QtQuick\nimport QtQuick.Controls.Material\nimport Vantrel.Pantrix\n"
+                                         "ApplicationWindow { width: ") + QByteArray::number(width)
+                                  + " ; height: 800; visible: true\n"
+                                    "Material.theme: " + (dark ? "Material.Dark" : "Material.Light")
+                                  + "\nListScreen { objectName: \"page\"; anchors.fill: parent; listId: \"local\"; "
+                                    "listName: \"Weekly Shop\" } }",
+                              QUrl(QStringLiteral("qrc:/test/Shot.qml")));
+            ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+            std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+            ASSERT_TRUE(window);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+            auto* page = window->findChild<QQuickItem*>("page");
+            ASSERT_TRUE(page);
+            AppThemeColors colors;
+            colors.setBlend(dark ? 1 : 0);
+            page->setProperty("colors", QVariant::fromValue(&colors));
+            auto* screen = page->property("screen").value<ListScreenState*>();
+            const QList<Suggestion> catalog = parseSuggestions("name\tsection\nMilk\tDairy\n");
+            ListScreenState::Services services;
+            services.sync = sync;
+            services.collapsed = std::make_shared<CollapsedGroups>(std::make_shared<CollapsedGroupsStore>());
+            services.order = std::make_shared<SectionOrder>(std::make_shared<SectionOrderStore>());
+            services.catalog = catalog;
+            services.guesser = std::make_shared<CategoryGuesser>(catalog);
+            services.clock = clock;
+            screen->setServices(services);
+            drain();
+            window->grabWindow();
+            drain();
+            const QString name = QStringLiteral("%1/list-screen-%2-%3.png").arg(dir, dark ? "dark" : "light").arg(width);
+            EXPECT_TRUE(window->grabWindow().save(name));
+        }
+    }
+    drain();
+}
+
+} // namespace
