@@ -40,9 +40,10 @@ Item {
             anchors.left: parent.left
             anchors.leftMargin: 12
             anchors.verticalCenter: parent.verticalCenter
-            text: "\u{1F6D2}"
-            font.pixelSize: 16
-            opacity: 0.7
+            // Drawn with a glyph every font has: the cart icon of the design is not in the app's assets.
+            text: "+"
+            font.pixelSize: 20
+            opacity: 0.6
         }
 
         TapHandler {

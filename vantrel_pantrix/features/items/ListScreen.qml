@@ -41,6 +41,7 @@ Page {
                 width: parent.width
                 y: -body.barOffset
                 Material.background: page.colors ? page.colors.surface : undefined
+                Material.foreground: page.colors ? page.colors.onSurface : undefined
                 Material.elevation: 0
                 RowLayout {
                     anchors.fill: parent
@@ -62,11 +63,16 @@ Page {
         }
         GuestBanner {
             Layout.fillWidth: true
+            containerColor: page.colors ? page.colors.secondaryContainer : "#E8F0E4"
+            textColor: page.colors ? page.colors.onSecondaryContainer : "#1A1C19"
+            Material.foreground: textColor
             visible: page.screen.guest && !page.panelOpen
             onSignIn: if (page.app) page.app.push("/login")
         }
         OfflineBanner {
             Layout.fillWidth: true
+            containerColor: page.colors ? page.colors.tertiaryContainer : "#D0E8D0"
+            textColor: page.colors ? page.colors.onTertiaryContainer : "#0C1F0E"
             visible: page.screen.offline && !page.panelOpen
             pending: page.screen.pendingCount
         }
