@@ -30,6 +30,7 @@ Menu {
             required property var modelData
             text: modelData.text
             objectName: modelData.key || ""
+            enabled: modelData.enabled !== false
             onTriggered: { menu.chosen = modelData.value; menu.hasChoice = true }
         }
         onObjectAdded: (index, object) => menu.insertItem(index, object)
@@ -75,7 +76,7 @@ QObject* showContextMenu(QQuickItem* context, QPointF scenePosition, const QList
     component.setData(menuSource, QUrl());
     QVariantList list;
     for (const auto& entry : entries)
-        list.append(QVariantMap{{"text", entry.text}, {"value", entry.value}, {"key", entry.key}});
+        list.append(QVariantMap{{"text", entry.text}, {"value", entry.value}, {"key", entry.key}, {"enabled", entry.enabled}});
     QObject* menu = component.createWithInitialProperties(
         {{"entries", list}, {"parent", QVariant::fromValue(window->contentItem())}});
     if (!menu)
@@ -119,7 +120,8 @@ void ContextMenuRegion::openAt(QPointF scenePosition)
     QList<ContextMenuEntry> entries;
     for (const QVariant& v : std::as_const(entryList)) {
         const QVariantMap m = v.toMap();
-        entries.append({m.value("text").toString(), m.value("value"), m.value("key").toString()});
+        entries.append({m.value("text").toString(), m.value("value"), m.value("key").toString(),
+                        m.value("enabled", true).toBool()});
     }
     if (openMenu)
         QMetaObject::invokeMethod(openMenu, "close");

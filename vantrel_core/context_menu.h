@@ -12,11 +12,12 @@ class Clock;
 class OneShotTimer;
 
 /// One entry of a context menu: its text, the value handed back when it is
-/// chosen, and an optional object name for automation.
+/// chosen, an optional object name for automation, and whether it can be chosen.
 struct ContextMenuEntry {
     QString text;
     QVariant value;
     QString key;
+    bool enabled = true;
 };
 
 /// Shows a pop-up menu anchored at a window position and calls `onSelected`
@@ -28,7 +29,7 @@ QObject* showContextMenu(QQuickItem* context, QPointF scenePosition, const QList
 /// Opens a context menu at the pointer on the release of a secondary click and
 /// on a long press that no child takes. `entries` is read when the menu opens
 /// (`aboutToOpen` comes first, so that it can be refreshed); each entry is a
-/// map with "text", "value" and optionally "key".
+/// map with "text", "value" and optionally "key" and "enabled" (true when absent).
 class ContextMenuRegion : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT

@@ -55,7 +55,10 @@ public:
     template <class T = QQuickItem>
     T* find(const QString& name) const
     {
-        return window->findChild<T*>(name);
+        for (QObject* o : objects(name))
+            if (T* found = qobject_cast<T*>(o))
+                return found;
+        return nullptr;
     }
 
     /// Every item of that name: object children of the window and the visual
@@ -85,21 +88,73 @@ public:
     {
         if (visibleItem(name))
             return true;
-        const auto all = window->findChildren<QObject*>(name);
-        for (QObject* o : all)
+        for (QObject* o : objects(name))
             if (!qobject_cast<QQuickItem*>(o) && o->property("visible").toBool())
                 return true;
         return false;
     }
 
-    /// Runs pending events and renders a frame, so that bindings and layouts settle.
+    /// Every object of that name among the window's and its content's descendants (pop-ups included).
+    QList<QObject*> objects(const QString& name) const
+    {
+        QList<QObject*> all = window->findChildren<QObject*>(name);
+        QQuickItem* root = window->contentItem();
+        while (root && root->parentItem())
+            root = root->parentItem();
+        collectObjects(root, name, all);
+        return all;
+    }
+
+    // Pop-ups are object children (not visual children) of the item that declares them.
+    static void collectObjects(QQuickItem* item, const QString& name, QList<QObject*>& found)
+    {
+        if (!item)
+            return;
+        for (QObject* o : item->findChildren<QObject*>(name))
+            if (!found.contains(o))
+                found.append(o);
+        const auto kids = item->childItems();
+        for (QQuickItem* child : kids)
+            collectObjects(child, name, found);
+    }
+
+    /// Runs pending events and renders a frame, so that bindings and layouts
+    /// settle; waits for pop-ups to finish opening or closing.
     void settle()
     {
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents();
-        if (window)
-            window->grabWindow();
+        if (!window)
+            return;
+        (void)QTest::qWaitFor([this] { return !popupMoving(); }, 2000);
+        window->grabWindow();
         QCoreApplication::processEvents();
+    }
+
+    /// Some pop-up is still in its opening or closing transition.
+    bool popupMoving() const
+    {
+        QList<QObject*> popups;
+        QQuickItem* root = window->contentItem();
+        while (root && root->parentItem())
+            root = root->parentItem();
+        collectPopups(root, popups);
+        for (QObject* p : popups)
+            if (p->property("visible").toBool() != p->property("opened").toBool())
+                return true;
+        return false;
+    }
+
+    static void collectPopups(QQuickItem* item, QList<QObject*>& found)
+    {
+        if (!item)
+            return;
+        for (QObject* o : item->children())
+            if (o->inherits("QQuickPopup") && !found.contains(o))
+                found.append(o);
+        const auto kids = item->childItems();
+        for (QQuickItem* child : kids)
+            collectPopups(child, found);
     }
 
     /// Runs the event loop until the condition holds (for real network answers).

@@ -1,0 +1,274 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Vantrel.Pantrix
+
+// The home of the app: every list the user can see, with its counts.
+Page {
+    id: page
+    objectName: "lists-screen"
+
+    property VantrelPantrixApp app
+    property string listId
+
+    ListsScreenState {
+        id: screen
+        objectName: "lists-state"
+        app: page.app
+    }
+    Component.onDestruction: screen.dispose()
+
+    background: Rectangle { color: page.app ? page.app.theme.surface : "transparent" }
+    header: ToolBar {
+        Material.background: page.app ? page.app.theme.surface : undefined
+        Material.elevation: 0
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            AppTitle {
+                Layout.fillWidth: true
+                fullTitle: screen.status !== "starting"
+                text: screen.status !== "starting" ? "Vantrel Pantrix" : ""
+            }
+            MainMenuButton {
+                visible: screen.menu !== null
+                menu: screen.menu
+            }
+        }
+    }
+
+    BusyIndicator {
+        objectName: "lists-spinner"
+        anchors.centerIn: parent
+        visible: screen.status === "starting" || screen.status === "loading"
+        running: visible
+    }
+
+    ColumnLayout {
+        anchors.centerIn: parent
+        visible: screen.status === "failed"
+        spacing: 16
+        Label {
+            objectName: "lists-load-error"
+            Layout.maximumWidth: page.width - 32
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+            text: screen.loadError
+        }
+        Button {
+            objectName: "lists-try-again"
+            Layout.alignment: Qt.AlignHCenter
+            text: "Try again"
+            highlighted: true
+            onClicked: screen.tryAgain()
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        visible: screen.status === "loaded"
+        spacing: 0
+
+        KeyboardPrimerField {
+            id: primer
+        }
+
+        GuestBanner {
+            Layout.fillWidth: true
+            visible: screen.guest
+            containerColor: page.app ? page.app.theme.secondaryContainer : containerColor
+            textColor: page.app ? page.app.theme.onSecondaryContainer : textColor
+            onSignIn: screen.signIn()
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            ListView {
+                id: listView
+                objectName: "lists-view"
+                anchors.fill: parent
+                clip: true
+                model: screen.lists
+                boundsBehavior: Flickable.DragOverBounds
+                // Pulling down past the top runs a sync.
+                onDragEnded: if (contentY < originY - 64) screen.refresh()
+                header: Item {
+                    width: listView.width
+                    height: screen.refreshing ? 48 : 0
+                    BusyIndicator {
+                        objectName: "lists-refreshing"
+                        anchors.centerIn: parent
+                        visible: screen.refreshing
+                        running: visible
+                        height: 40
+                    }
+                }
+                footer: Item { width: listView.width; height: 88 }
+                delegate: ListRowView {
+                    width: listView.width
+                    screen: screen
+                    onRenameRequested: (id) => { primer.prime(); page.rename(id) }
+                    onMenuChosen: (value, id) => page.menuChosen(value, id)
+                }
+            }
+
+            Label {
+                objectName: "lists-empty"
+                visible: screen.empty
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 120
+                text: "No lists yet. Create one to get started."
+            }
+
+            Button {
+                objectName: "new-list-button"
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.rightMargin: 16
+                anchors.bottomMargin: 16
+                text: "+  New list"
+                highlighted: true
+                Material.elevation: 6
+                onClicked: page.newList()
+            }
+        }
+    }
+
+    SnackBarView {
+        host: screen.snackBars
+    }
+
+    function newList() {
+        const next = screen.newList()
+        if (next === "sign-in-prompt") {
+            signInPrompt.open()
+        } else if (next === "name") {
+            primer.prime()
+            newListDialog.open()
+        }
+    }
+
+    function rename(id) {
+        renameDialog.targetId = id
+        renameDialog.initialText = screen.nameOf(id)
+        renameDialog.open()
+    }
+
+    function menuChosen(value, id) {
+        if (value === "share") {
+            const view = shareDialog.createObject(page)
+            view.model = screen.createShareDialog(id, view)
+            view.closed.connect(() => view.destroy())
+            view.open()
+        } else if (value === "rename") {
+            primer.prime()
+            page.rename(id)
+        } else if (value === "delete") {
+            deleteDialog.targetId = id
+            deleteDialog.open()
+        }
+    }
+
+    Dialog {
+        id: signInPrompt
+        objectName: "sign-in-prompt"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        width: Math.min(400, page.width - 32)
+        title: "Sign in to add lists"
+        Label {
+            width: parent.width
+            wrapMode: Text.WordWrap
+            text: "Lists you create are kept on the server, so you need an account to make more than one."
+        }
+        footer: DialogButtonBox {
+            Button {
+                objectName: "sign-in-prompt-not-now"
+                text: "Not now"
+                flat: true
+                onClicked: signInPrompt.close()
+            }
+            Button {
+                objectName: "sign-in-prompt-sign-in"
+                text: "Sign in"
+                highlighted: true
+                onClicked: {
+                    signInPrompt.close()
+                    screen.signIn()
+                }
+            }
+        }
+    }
+
+    NameDialog {
+        id: newListDialog
+        objectName: "new-list-dialog"
+        title: "New list"
+        actionLabel: "Create"
+        initialText: ""
+        fieldKey: "new-list-name"
+        actionKey: "new-list-create"
+        hint: "Weekly shop"
+        maximumLength: 100
+        capitalization: "sentences"
+        onFinished: (name) => { if (name !== null) screen.createList(name) }
+    }
+
+    NameDialog {
+        id: renameDialog
+        objectName: "rename-list-dialog"
+        property string targetId
+        title: "Rename list"
+        actionLabel: "Save"
+        fieldKey: "rename-list-name"
+        actionKey: "rename-list-save"
+        hint: "Weekly shop"
+        maximumLength: 100
+        capitalization: "sentences"
+        onFinished: (name) => { if (name !== null) screen.renameList(targetId, name) }
+    }
+
+    Dialog {
+        id: deleteDialog
+        objectName: "delete-list-dialog"
+        property string targetId
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        width: Math.min(400, page.width - 32)
+        title: targetId.length > 0 ? screen.deleteTitle(targetId) : ""
+        Label {
+            width: parent.width
+            wrapMode: Text.WordWrap
+            text: "Its items, stores and sections are deleted too. This cannot be undone."
+        }
+        footer: DialogButtonBox {
+            Button {
+                objectName: "cancel-delete-list"
+                text: "Cancel"
+                flat: true
+                onClicked: deleteDialog.close()
+            }
+            Button {
+                objectName: "confirm-delete-list"
+                text: "Delete"
+                flat: true
+                onClicked: {
+                    deleteDialog.close()
+                    screen.deleteList(deleteDialog.targetId)
+                }
+            }
+        }
+    }
+
+    Component {
+        id: shareDialog
+        ListShareDialogView {
+            errorColor: page.app ? page.app.theme.error : errorColor
+        }
+    }
+}
