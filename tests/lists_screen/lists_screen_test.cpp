@@ -70,8 +70,8 @@ TEST_F(AppFixture, ASingleClickOpensTheListAndBackReturns)
     clock->advance(std::chrono::milliseconds(300));
     ui.settle();
     EXPECT_EQ(location(), "/lists/1");
-    EXPECT_TRUE(ui.shows("list-screen-placeholder"));
-    EXPECT_EQ(ui.text("list-screen-placeholder"), "Weekly shop");
+    ASSERT_TRUE(ui.shows("list-screen"));
+    EXPECT_EQ(ui.visibleItem("list-screen")->property("listName").toString(), "Weekly shop");
 
     ui.click("back-to-lists");
     EXPECT_EQ(location(), "/");
@@ -275,8 +275,8 @@ TEST_F(AppFixture, AListPageBeforeTheFirstLoadSaysLoading)
     EXPECT_EQ(ui.text("list-page-message"), QStringLiteral("Loading…"));
     remote->failPull = false;
     engine()->sync();
-    ASSERT_TRUE(ui.waitFor([&] { return ui.shows("list-screen-placeholder"); }));
-    EXPECT_EQ(ui.text("list-screen-placeholder"), "Weekly shop");
+    ASSERT_TRUE(ui.waitFor([&] { return ui.shows("list-screen"); }));
+    EXPECT_EQ(ui.visibleItem("list-screen")->property("listName").toString(), "Weekly shop");
 }
 
 } // namespace

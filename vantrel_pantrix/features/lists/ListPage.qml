@@ -14,26 +14,28 @@ Page {
     property string listId
 
     ListPageState {
-        id: state
+        id: pageState
         app: page.app
         listId: page.listId
     }
 
     background: Rectangle { color: page.app ? page.app.theme.surface : "transparent" }
+    // Once the list is found, the list screen brings its own bar.
     header: ToolBar {
+        visible: pageState.status !== "found"
         Material.background: page.app ? page.app.theme.surface : undefined
         Material.elevation: 0
         RowLayout {
             anchors.fill: parent
             anchors.rightMargin: 16
             BackToListsButton {
-                visible: state.status !== "starting"
+                visible: pageState.status !== "starting"
                 app: page.app
             }
             AppTitle {
                 Layout.fillWidth: true
-                Layout.leftMargin: state.status === "starting" ? 16 : 0
-                text: state.status === "found" ? state.listName : ""
+                Layout.leftMargin: pageState.status === "starting" ? 16 : 0
+                text: pageState.status === "found" ? pageState.listName : ""
             }
         }
     }
@@ -41,24 +43,25 @@ Page {
     BusyIndicator {
         objectName: "list-page-spinner"
         anchors.centerIn: parent
-        visible: state.status === "starting"
+        visible: pageState.status === "starting"
         running: visible
     }
 
     Label {
         objectName: "list-page-message"
         anchors.centerIn: parent
-        visible: state.status === "loading" || state.status === "gone"
-        text: state.message
+        visible: pageState.status === "loading" || pageState.status === "gone"
+        text: pageState.message
     }
 
-    // Where the screen of the list goes.
-    Label {
-        objectName: "list-screen-placeholder"
-        anchors.centerIn: parent
-        visible: state.status === "found"
-        text: state.listName
-        font.pixelSize: 18
-        opacity: 0.6
+    Loader {
+        objectName: "list-screen-loader"
+        anchors.fill: parent
+        active: pageState.status === "found"
+        sourceComponent: ListScreen {
+            app: page.app
+            listId: page.listId
+            listName: pageState.listName
+        }
     }
 }
