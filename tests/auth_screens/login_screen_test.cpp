@@ -50,10 +50,13 @@ TEST_F(AuthScreens, ServiceErrorsShowTheirMessageInTheErrorLine)
     EXPECT_TRUE(find("login-submit")->isEnabled());
     EXPECT_EQ(h->location(), "/login");
 
-    // No service at all: the client's own sentence.
-    server.close();
+    // A call in flight clears the old message; with no service at all the
+    // client's own sentence shows.
+    server.enqueue(ScriptedResponse::hang());
     h->click(find("login-submit"));
-    EXPECT_FALSE(shown("login-error")); // cleared while the call runs
+    ASSERT_TRUE(server.waitForRequests(2));
+    EXPECT_FALSE(shown("login-error"));
+    server.close();
     ASSERT_TRUE(AppHarness::waitFor(
         [&] { return text("login-error") == "Could not reach the server. Check your connection."; }));
     EXPECT_FALSE(find("login-submit")->property("busy").toBool());
