@@ -17,9 +17,14 @@ ApiException ApiException::network()
 
 namespace {
 
+// The text under the key; a missing key or any other value gives the
+// fallback, so that a malformed error body still reports the failure itself.
 QString stringOr(const Json& object, const char* key, const QString& fallback)
 {
-    return json::optionalString(object, key).value_or(fallback);
+    const auto value = object.find(key);
+    if (value == object.end() || !value->is_string())
+        return fallback;
+    return json::toQString(value->get<std::string>());
 }
 
 } // namespace

@@ -7,37 +7,6 @@ namespace {
 
 using json::fromString;
 
-// Turns a JSON array into records with the given decoder.
-template <typename T>
-std::vector<T> parse(const Json& value, T (*decode)(const Json&), const char* what)
-{
-    if (!value.is_array())
-        throw JsonTypeError(std::string("expected a JSON array of ") + what);
-    std::vector<T> out;
-    out.reserve(value.size());
-    for (const Json& element : value) {
-        json::requireObject(element, what);
-        out.push_back(decode(element));
-    }
-    return out;
-}
-
-// The answer's JSON; an empty answer where a value is expected is a type error.
-const Json& valueOf(const std::optional<Json>& answer, const char* what)
-{
-    if (!answer)
-        throw JsonTypeError(std::string("expected ") + what + ", got an empty answer");
-    return *answer;
-}
-
-template <typename T>
-T record(const std::optional<Json>& answer, T (*decode)(const Json&), const char* what)
-{
-    const Json& value = valueOf(answer, what);
-    json::requireObject(value, what);
-    return decode(value);
-}
-
 QString lists(const QString& listId) { return QStringLiteral("/v1/lists/") + listId; }
 
 QString versionQuery(qint64 version) { return QStringLiteral("?version=") + QString::number(version); }
@@ -52,30 +21,6 @@ Json nameAndVersion(const QString& name, qint64 version)
 
 } // namespace
 
-RemovedEntity RemovedEntity::fromJson(const Json& value)
-{
-    json::requireObject(value, "a removal");
-    return RemovedEntity{
-        .kind = json::requireString(value, "kind"),
-        .id = json::requireString(value, "id"),
-        .listId = json::optionalString(value, "listId"),
-    };
-}
-
-SyncChanges SyncChanges::fromJson(const Json& value)
-{
-    json::requireObject(value, "the sync answer");
-    SyncChanges changes;
-    changes.version = json::requireInt(value, "version");
-    changes.full = json::requireBool(value, "full");
-    changes.lists = parse(json::requireArray(value, "lists"), &ShoppingList::fromJson, "lists");
-    changes.items = parse(json::requireArray(value, "items"), &ListItem::fromJson, "items");
-    changes.stores = parse(json::requireArray(value, "stores"), &Store::fromJson, "stores");
-    changes.sections = parse(json::requireArray(value, "sections"), &Section::fromJson, "sections");
-    changes.removed = parse(json::requireArray(value, "removed"), &RemovedEntity::fromJson, "removals");
-    return changes;
-}
-
 ListRepository::ListRepository(std::shared_ptr<ApiClient> api)
     : m_api(std::move(api))
 {
@@ -88,14 +33,14 @@ QCoro::Task<SyncChanges> ListRepository::fetchChanges(std::optional<qint64> vers
     auto api = m_api;
     const QString path = version ? QStringLiteral("/v1/sync") + versionQuery(*version) : QStringLiteral("/v1/sync");
     const auto answer = co_await api->get(path);
-    co_return SyncChanges::fromJson(valueOf(answer, "the sync answer"));
+    co_return SyncChanges::fromJson(answerValue(answer, "the sync answer"));
 }
 
 QCoro::Task<std::vector<ShoppingList>> ListRepository::fetchLists()
 {
     auto api = m_api;
     const auto answer = co_await api->get(QStringLiteral("/v1/lists"));
-    co_return parse(valueOf(answer, "lists"), &ShoppingList::fromJson, "lists");
+    co_return answerArray(answerValue(answer, "lists"), &ShoppingList::fromJson, "lists");
 }
 
 QCoro::Task<ShoppingList> ListRepository::createList(QString name)
@@ -104,14 +49,14 @@ QCoro::Task<ShoppingList> ListRepository::createList(QString name)
     Json body = Json::object();
     body["name"] = fromString(name);
     const auto answer = co_await api->post(QStringLiteral("/v1/lists"), body);
-    co_return record(answer, &ShoppingList::fromJson, "a list");
+    co_return answerRecord(answer, &ShoppingList::fromJson, "a list");
 }
 
 QCoro::Task<ShoppingList> ListRepository::renameList(QString listId, QString name, qint64 version)
 {
     auto api = m_api;
     const auto answer = co_await api->patch(lists(listId), nameAndVersion(name, version));
-    co_return record(answer, &ShoppingList::fromJson, "a list");
+    co_return answerRecord(answer, &ShoppingList::fromJson, "a list");
 }
 
 QCoro::Task<> ListRepository::deleteList(QString listId, qint64 version)
@@ -124,7 +69,7 @@ QCoro::Task<std::vector<ListItem>> ListRepository::fetchItems(QString listId)
 {
     auto api = m_api;
     const auto answer = co_await api->get(lists(listId) + QStringLiteral("/items"));
-    co_return parse(valueOf(answer, "items"), &ListItem::fromJson, "items");
+    co_return answerArray(answerValue(answer, "items"), &ListItem::fromJson, "items");
 }
 
 QCoro::Task<ListItem> ListRepository::addItem(QString listId, QString name, QString clientId)
@@ -134,7 +79,7 @@ QCoro::Task<ListItem> ListRepository::addItem(QString listId, QString name, QStr
     body["name"] = fromString(name);
     body["clientId"] = fromString(clientId);
     const auto answer = co_await api->post(lists(listId) + QStringLiteral("/items"), body);
-    co_return record(answer, &ListItem::fromJson, "an item");
+    co_return answerRecord(answer, &ListItem::fromJson, "an item");
 }
 
 QCoro::Task<ListItem> ListRepository::updateItem(QString listId, QString itemId, std::optional<bool> checked,
@@ -153,7 +98,7 @@ QCoro::Task<ListItem> ListRepository::updateItem(QString listId, QString itemId,
         body["placement"] = placement->toJson();
     body["version"] = version;
     const auto answer = co_await api->patch(lists(listId) + QStringLiteral("/items/") + itemId, body);
-    co_return record(answer, &ListItem::fromJson, "an item");
+    co_return answerRecord(answer, &ListItem::fromJson, "an item");
 }
 
 QCoro::Task<> ListRepository::deleteItem(QString listId, QString itemId, qint64 version)
@@ -175,7 +120,7 @@ QCoro::Task<std::vector<Store>> ListRepository::fetchStores(QString listId)
 {
     auto api = m_api;
     const auto answer = co_await api->get(lists(listId) + QStringLiteral("/stores"));
-    co_return parse(valueOf(answer, "stores"), &Store::fromJson, "stores");
+    co_return answerArray(answerValue(answer, "stores"), &Store::fromJson, "stores");
 }
 
 QCoro::Task<Store> ListRepository::addStore(QString listId, QString name, QString clientId)
@@ -185,7 +130,7 @@ QCoro::Task<Store> ListRepository::addStore(QString listId, QString name, QStrin
     body["name"] = fromString(name);
     body["clientId"] = fromString(clientId);
     const auto answer = co_await api->post(lists(listId) + QStringLiteral("/stores"), body);
-    co_return record(answer, &Store::fromJson, "a store");
+    co_return answerRecord(answer, &Store::fromJson, "a store");
 }
 
 QCoro::Task<Store> ListRepository::renameStore(QString listId, QString storeId, QString name, qint64 version)
@@ -193,7 +138,7 @@ QCoro::Task<Store> ListRepository::renameStore(QString listId, QString storeId, 
     auto api = m_api;
     const auto answer =
         co_await api->patch(lists(listId) + QStringLiteral("/stores/") + storeId, nameAndVersion(name, version));
-    co_return record(answer, &Store::fromJson, "a store");
+    co_return answerRecord(answer, &Store::fromJson, "a store");
 }
 
 QCoro::Task<> ListRepository::deleteStore(QString listId, QString storeId, qint64 version)
@@ -206,7 +151,7 @@ QCoro::Task<std::vector<Section>> ListRepository::fetchSections(QString listId)
 {
     auto api = m_api;
     const auto answer = co_await api->get(lists(listId) + QStringLiteral("/sections"));
-    co_return parse(valueOf(answer, "sections"), &Section::fromJson, "sections");
+    co_return answerArray(answerValue(answer, "sections"), &Section::fromJson, "sections");
 }
 
 QCoro::Task<Section> ListRepository::addSection(QString listId, QString clientId, QString name, QString storeId)
@@ -217,7 +162,7 @@ QCoro::Task<Section> ListRepository::addSection(QString listId, QString clientId
     body["name"] = fromString(name);
     body["clientId"] = fromString(clientId);
     const auto answer = co_await api->post(lists(listId) + QStringLiteral("/sections"), body);
-    co_return record(answer, &Section::fromJson, "a section");
+    co_return answerRecord(answer, &Section::fromJson, "a section");
 }
 
 QCoro::Task<Section> ListRepository::renameSection(QString listId, QString sectionId, QString name, qint64 version)
@@ -225,14 +170,14 @@ QCoro::Task<Section> ListRepository::renameSection(QString listId, QString secti
     auto api = m_api;
     const auto answer =
         co_await api->patch(lists(listId) + QStringLiteral("/sections/") + sectionId, nameAndVersion(name, version));
-    co_return record(answer, &Section::fromJson, "a section");
+    co_return answerRecord(answer, &Section::fromJson, "a section");
 }
 
 QCoro::Task<std::vector<ListMember>> ListRepository::fetchMembers(QString listId)
 {
     auto api = m_api;
     const auto answer = co_await api->get(lists(listId) + QStringLiteral("/members"));
-    co_return parse(valueOf(answer, "members"), &ListMember::fromJson, "members");
+    co_return answerArray(answerValue(answer, "members"), &ListMember::fromJson, "members");
 }
 
 QCoro::Task<ListMember> ListRepository::shareList(QString listId, QString email)
@@ -241,7 +186,7 @@ QCoro::Task<ListMember> ListRepository::shareList(QString listId, QString email)
     Json body = Json::object();
     body["email"] = fromString(email);
     const auto answer = co_await api->post(lists(listId) + QStringLiteral("/members"), body);
-    co_return record(answer, &ListMember::fromJson, "a member");
+    co_return answerRecord(answer, &ListMember::fromJson, "a member");
 }
 
 QCoro::Task<> ListRepository::revokeMember(QString listId, QString userId)

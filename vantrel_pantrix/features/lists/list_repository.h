@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vantrel_core/platform/provider_container.h"
+#include "vantrel_pantrix/features/lists/list_repository_answers.h"
 #include "vantrel_pantrix/features/lists/models.h"
 
 #include <QCoroTask>
@@ -11,32 +12,6 @@
 #include <vector>
 
 class ApiClient;
-
-/// One removal reported by the sync endpoint.
-struct RemovedEntity {
-    QString kind = {}; ///< "list", "item", "store" or "section"
-    QString id = {};
-    std::optional<QString> listId = std::nullopt; ///< the list it belonged to (not used for lists)
-
-    static RemovedEntity fromJson(const Json& json);
-    bool operator==(const RemovedEntity&) const = default;
-};
-
-/// The answer of the sync endpoint: what changed since a version.
-struct SyncChanges {
-    qint64 version = 0; ///< the service's change counter after this answer
-    bool full = false; ///< a complete copy that replaces everything held
-    std::vector<ShoppingList> lists;
-    std::vector<ListItem> items;
-    std::vector<Store> stores; ///< a store without "listId" belongs to the empty list id
-    std::vector<Section> sections; ///< likewise
-    std::vector<RemovedEntity> removed;
-
-    /// Every key is required and every array element must be an object;
-    /// anything else raises `JsonTypeError`.
-    static SyncChanges fromJson(const Json& json);
-    bool operator==(const SyncChanges&) const = default;
-};
 
 /// The typed face of the list service: one call per endpoint. Every call fails
 /// with the client's `ApiException` unchanged, and with `JsonTypeError` when
