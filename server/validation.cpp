@@ -11,7 +11,8 @@ BodyReader::BodyReader(const std::string& body) {
     if (body.empty()) throw badRequest("The request needs a JSON body.");
     try {
         value = nlohmann::json::parse(body);
-    } catch (const nlohmann::json::parse_error&) {
+    } catch (const nlohmann::json::exception&) {
+        // Not only syntax errors: a number too large for a double is refused as well.
         throw ApiError(400, "invalid_json", "The request body is not valid JSON.");
     }
     if (!value.is_object()) throw badRequest("The request body must be a JSON object.");

@@ -15,28 +15,22 @@ ApiException ApiException::network()
     return ApiException(0, QStringLiteral("network"), QStringLiteral("Could not reach the server. Check your connection."));
 }
 
-namespace {
-
-// The text under the key; a missing key or any other value gives the
-// fallback, so that a malformed error body still reports the failure itself.
-QString stringOr(const Json& object, const char* key, const QString& fallback)
-{
-    const auto value = object.find(key);
-    if (value == object.end() || !value->is_string())
-        return fallback;
-    return json::toQString(value->get<std::string>());
-}
-
-} // namespace
-
 ApiException ApiException::fromResponse(int status, const QString& text)
 {
     const Json parsed = Json::parse(json::toStd(text), nullptr, /*allow_exceptions=*/false);
     if (parsed.is_object()) {
         const auto error = parsed.find("error");
         if (error != parsed.end() && error->is_object()) {
-            return ApiException(status, stringOr(*error, "code", QStringLiteral("error")),
-                                stringOr(*error, "message", QStringLiteral("Request failed")));
+            const Json code = error->value("code", Json());
+            const Json message = error->value("message", Json());
+            // A code or message that is not text makes the body another shape:
+            // the failure is still reported as one, with the generic message.
+            if ((code.is_null() || code.is_string()) && (message.is_null() || message.is_string())) {
+                return ApiException(status,
+                                    code.is_string() ? json::toQString(code.get<std::string>()) : QStringLiteral("error"),
+                                    message.is_string() ? json::toQString(message.get<std::string>())
+                                                        : QStringLiteral("Request failed"));
+            }
         }
     }
     return ApiException(status, QStringLiteral("error"), QStringLiteral("Request failed (%1)").arg(status));

@@ -189,11 +189,12 @@ TEST_F(ApiClientTest, MalformedAnswersRaiseTheirOwnErrors)
     server.enqueue(ScriptedResponse::json(200, "{not json"));
     EXPECT_THROW(awaitTask(client->get("/v1/lists")), nlohmann::json::parse_error);
 
+    // An error body whose code or message is not text is still the failure it reports.
     server.enqueue(ScriptedResponse::json(400, R"({"error":{"code":7,"message":"x"}})"));
-    EXPECT_THROW(awaitTask(client->get("/v1/lists")), JsonTypeError);
+    EXPECT_EQ(failureOf(client->get("/v1/lists")).message, "Request failed (400)");
 
     server.enqueue(ScriptedResponse::json(400, R"({"error":{"code":"x","message":["x"]}})"));
-    EXPECT_THROW(awaitTask(client->get("/v1/lists")), JsonTypeError);
+    EXPECT_EQ(failureOf(client->get("/v1/lists")).code, "error");
 }
 
 TEST_F(ApiClientTest, NoAnswerIsTheNetworkFailure)

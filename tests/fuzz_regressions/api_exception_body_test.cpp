@@ -13,13 +13,14 @@ struct Case {
     const char* message;
 };
 
-TEST(FailedAnswerBody, ErrorFieldsOfAnotherTypeFallBackAndKeepTheStatus)
+TEST(FailedAnswerBody, ErrorFieldsThatAreNotTextGiveTheGenericFailureWithTheStatus)
 {
     const Case cases[] = {
-        {R"({"error":{"code":5}})", "error", "Request failed"},
-        {R"({"error":{"code":"conflict","message":["a"]}})", "conflict", "Request failed"},
-        {R"({"error":{"code":null,"message":{"x":1}}})", "error", "Request failed"},
-        {R"({"error":{"code":true,"message":"Gone"}})", "error", "Gone"},
+        {R"({"error":{"code":5}})", "error", "Request failed (500)"},
+        {R"({"error":{"code":"conflict","message":["a"]}})", "error", "Request failed (500)"},
+        {R"({"error":{"code":null,"message":{"x":1}}})", "error", "Request failed (500)"},
+        {R"({"error":{"code":true,"message":"Gone"}})", "error", "Request failed (500)"},
+        {R"({"error":{"code":null,"message":"Gone"}})", "error", "Gone"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);

@@ -194,5 +194,10 @@ std::optional<UtcTime> UtcTime::parseIso(QStringView text)
 
     const qint64 days = daysFromCivil(*year, static_cast<unsigned>(*month), static_cast<unsigned>(*day));
     const qint64 secondsOfDay = *hour * 3600 + *minute * 60 + second - offsetSeconds;
-    return fromMicros(days * kMicrosPerDay + secondsOfDay * 1'000'000 + micros);
+    const qint64 instant = days * kMicrosPerDay + secondsOfDay * 1'000'000 + micros;
+    // An offset can move a time at the edge of the four-digit years out of
+    // them; such an instant could not be written back in this form.
+    if (instant < daysFromCivil(1, 1, 1) * kMicrosPerDay || instant >= daysFromCivil(10000, 1, 1) * kMicrosPerDay)
+        return std::nullopt;
+    return fromMicros(instant);
 }
