@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 using namespace std::chrono;
 
 namespace {
@@ -189,3 +191,18 @@ TEST(ExactMatchIndexTest, PrefersTheExactNameOverTheStemKey)
 }
 
 } // namespace
+
+// Text of many repeated words once tried every combination of their places in a
+// name and froze the add field for minutes.
+TEST(BuildSuggestionsTest, ManyRepeatedWordsDoNotStallTheField)
+{
+    QFile file(QStringLiteral(PANTRIX_SOURCE_DIR "/fuzz/regressions/suggestions/many-repeated-words.bin"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<Suggestion> catalog = parseSuggestions(QString::fromUtf8(file.readAll()));
+    ASSERT_FALSE(catalog.isEmpty());
+    (void)buildSuggestions(catalog, {}, catalog.back().name(), {}, 10, {});
+
+    const QString words = QStringLiteral("pp ").repeated(40) + QStringLiteral("a");
+    const QList<Suggestion> many = {Suggestion(words, QStringLiteral("Pantry"))};
+    (void)buildSuggestions(many, {}, words, {}, 10, {});
+}

@@ -108,19 +108,26 @@ QList<Place> placesOf(const Suggestion& s, const QueryWord& q, const QList<Token
 }
 
 // Whether one place can be chosen for every query word with no two overlapping.
-bool canTakeSeparately(const QList<QList<Place>>& places, qsizetype k, QList<Place>& chosen)
+// The search is bounded: text made of many repeated words would otherwise try
+// every combination of places and freeze the add field; past the budget the
+// name counts as not matching.
+bool canTakeSeparately(const QList<QList<Place>>& places, qsizetype k, QList<Place>& chosen, int& budget)
 {
     if (k == places.size())
         return true;
     for (const Place& p : places[k]) {
+        if (--budget < 0)
+            return false;
         const bool free = std::none_of(chosen.begin(), chosen.end(),
                                        [&](const Place& c) { return c.overlaps(p); });
         if (!free)
             continue;
         chosen.append(p);
-        if (canTakeSeparately(places, k + 1, chosen))
+        if (canTakeSeparately(places, k + 1, chosen, budget))
             return true;
         chosen.removeLast();
+        if (budget < 0)
+            return false;
     }
     return false;
 }
@@ -140,7 +147,8 @@ bool containsEveryWord(const Suggestion& s, const Query& query)
     for (const QueryWord& q : query)
         places.append(placesOf(s, q, tokens));
     QList<Place> chosen;
-    return canTakeSeparately(places, 0, chosen);
+    int budget = 20000;
+    return canTakeSeparately(places, 0, chosen, budget);
 }
 
 // The order of matches: full-word matches, more check-offs, shorter names first,
