@@ -1,5 +1,6 @@
 #include "vantrel_pantrix/features/offline/offline_providers.h"
 
+#include "vantrel_core/api_exception.h"
 #include "vantrel_core/platform/app_lifecycle.h"
 #include "vantrel_core/platform/memory_preferences_store.h"
 #include "vantrel_core/platform/random_source.h"
@@ -13,6 +14,17 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+/// A list service that cannot be reached: the engines' runs end offline.
+class UnreachableRepository final : public ListRepository {
+public:
+    UnreachableRepository() : ListRepository(nullptr) {}
+    QCoro::Task<SyncChanges> fetchChanges(std::optional<qint64>) override
+    {
+        throw ApiException::network();
+        co_return SyncChanges{};
+    }
+};
 
 /// The user key, set by the test.
 class UserKey : public QObject {
@@ -61,7 +73,7 @@ TEST(OfflineSyncProvider, BuildsOneEnginePerUserKeyAndDisposesTheOldOne)
             offlinePlatformProvider.overrideWithValue(
                 OfflinePlatform{clock, std::make_shared<SystemRandomSource>(), lifecycle}),
             cacheStoreProvider.overrideWithValue(makeCacheStore(prefs, clock)),
-            listRepositoryProvider.overrideWithValue(std::make_shared<ListRepository>(nullptr)),
+            listRepositoryProvider.overrideWithValue(std::shared_ptr<ListRepository>(std::make_shared<UnreachableRepository>())),
             currentUserIdProvider.overrideWith([](Ref& ref) { return ref.watch(testKeyProvider); }),
         });
         EXPECT_EQ(container.read(offlineSyncProvider), nullptr);

@@ -74,6 +74,8 @@ protected:
         ++pulls;
         co_return pullChanges_;
     }
+    // Guest adoption is tested with the engine's own steps (tests/offline_sync2).
+    QCoro::Task<bool> adoptGuestData() override { co_return false; }
 };
 
 /// Runs queued events until nothing is left (completions of futures and writes).

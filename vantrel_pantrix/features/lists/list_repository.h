@@ -13,43 +13,45 @@
 
 class ApiClient;
 
-/// The typed face of the list service: one call per endpoint. Every call fails
+/// The typed face of the list service: one call per endpoint (virtual, so that
+/// tests can stand in an in-process service). Every call fails
 /// with the client's `ApiException` unchanged, and with `JsonTypeError` when
 /// the answer has the wrong shape. Results keep the service's order.
 class ListRepository {
 public:
     explicit ListRepository(std::shared_ptr<ApiClient> api);
+    virtual ~ListRepository() = default;
 
     /// "/v1/sync", or "/v1/sync?version=" + version.
-    QCoro::Task<SyncChanges> fetchChanges(std::optional<qint64> version = std::nullopt);
+    virtual QCoro::Task<SyncChanges> fetchChanges(std::optional<qint64> version = std::nullopt);
 
-    QCoro::Task<std::vector<ShoppingList>> fetchLists();
-    QCoro::Task<ShoppingList> createList(QString name);
-    QCoro::Task<ShoppingList> renameList(QString listId, QString name, qint64 version);
-    QCoro::Task<> deleteList(QString listId, qint64 version);
+    virtual QCoro::Task<std::vector<ShoppingList>> fetchLists();
+    virtual QCoro::Task<ShoppingList> createList(QString name);
+    virtual QCoro::Task<ShoppingList> renameList(QString listId, QString name, qint64 version);
+    virtual QCoro::Task<> deleteList(QString listId, qint64 version);
 
-    QCoro::Task<std::vector<ListItem>> fetchItems(QString listId);
-    QCoro::Task<ListItem> addItem(QString listId, QString name, QString clientId);
+    virtual QCoro::Task<std::vector<ListItem>> fetchItems(QString listId);
+    virtual QCoro::Task<ListItem> addItem(QString listId, QString name, QString clientId);
     /// Sends only the values given, in the order name, notes, checked,
     /// placement, version. Empty notes clear the notes.
-    QCoro::Task<ListItem> updateItem(QString listId, QString itemId, std::optional<bool> checked,
-                                     std::optional<QString> name, std::optional<QString> notes,
-                                     std::optional<ItemPlacement> placement, qint64 version);
-    QCoro::Task<> deleteItem(QString listId, QString itemId, qint64 version);
-    QCoro::Task<> moveItem(QString listId, QString itemId, QString targetListId, qint64 version);
+    virtual QCoro::Task<ListItem> updateItem(QString listId, QString itemId, std::optional<bool> checked,
+                                             std::optional<QString> name, std::optional<QString> notes,
+                                             std::optional<ItemPlacement> placement, qint64 version);
+    virtual QCoro::Task<> deleteItem(QString listId, QString itemId, qint64 version);
+    virtual QCoro::Task<> moveItem(QString listId, QString itemId, QString targetListId, qint64 version);
 
-    QCoro::Task<std::vector<Store>> fetchStores(QString listId);
-    QCoro::Task<Store> addStore(QString listId, QString name, QString clientId);
-    QCoro::Task<Store> renameStore(QString listId, QString storeId, QString name, qint64 version);
-    QCoro::Task<> deleteStore(QString listId, QString storeId, qint64 version);
+    virtual QCoro::Task<std::vector<Store>> fetchStores(QString listId);
+    virtual QCoro::Task<Store> addStore(QString listId, QString name, QString clientId);
+    virtual QCoro::Task<Store> renameStore(QString listId, QString storeId, QString name, qint64 version);
+    virtual QCoro::Task<> deleteStore(QString listId, QString storeId, qint64 version);
 
-    QCoro::Task<std::vector<Section>> fetchSections(QString listId);
-    QCoro::Task<Section> addSection(QString listId, QString clientId, QString name, QString storeId);
-    QCoro::Task<Section> renameSection(QString listId, QString sectionId, QString name, qint64 version);
+    virtual QCoro::Task<std::vector<Section>> fetchSections(QString listId);
+    virtual QCoro::Task<Section> addSection(QString listId, QString clientId, QString name, QString storeId);
+    virtual QCoro::Task<Section> renameSection(QString listId, QString sectionId, QString name, qint64 version);
 
-    QCoro::Task<std::vector<ListMember>> fetchMembers(QString listId);
-    QCoro::Task<ListMember> shareList(QString listId, QString email);
-    QCoro::Task<> revokeMember(QString listId, QString userId);
+    virtual QCoro::Task<std::vector<ListMember>> fetchMembers(QString listId);
+    virtual QCoro::Task<ListMember> shareList(QString listId, QString email);
+    virtual QCoro::Task<> revokeMember(QString listId, QString userId);
 
     std::shared_ptr<ApiClient> api() const { return m_api; }
 

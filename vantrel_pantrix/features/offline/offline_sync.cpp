@@ -146,26 +146,6 @@ QCoro::Task<> OfflineSync::runSync(std::shared_ptr<QPromise<void>> done)
     done->finish();
 }
 
-QCoro::Task<bool> OfflineSync::pushOutbox()
-{
-    co_return m_outbox.isEmpty();
-}
-
-QCoro::Task<bool> OfflineSync::pullChanges()
-{
-    co_return false;
-}
-
-QCoro::Task<bool> OfflineSync::adoptGuestData()
-{
-    co_return false;
-}
-
-void OfflineSync::receiveGuestSnapshot(CacheSnapshot snapshot)
-{
-    m_pendingGuest = std::move(snapshot);
-}
-
 void OfflineSync::scheduleAfterSync(bool changed)
 {
     if (changed) {

@@ -15,8 +15,10 @@
 #include <stdexcept>
 #include <vector>
 
+class ApiException;
 class Clock;
 class ListRepository;
+struct SyncChanges;
 class OneShotTimer;
 class RandomSource;
 
@@ -181,4 +183,29 @@ private:
     std::chrono::microseconds m_delay;
     std::optional<UtcTime> m_lastSyncAt;
     std::optional<qint64> m_serverVersion;
+
+private:
+    // Push (offline_sync_push.cpp): one operation at a time, oldest first.
+    QCoro::Task<bool> push(ListRepository& repository);
+    QCoro::Task<> send(ListRepository& repository, const PendingOp& op);
+    void putServerItem(const QString& listId, const ListItem& item);
+    void putServerStore(const QString& listId, const Store& store);
+    void putServerSection(const QString& listId, const Section& section);
+    void putList(const ShoppingList& list);
+    void removeServerItem(const QString& listId, const QString& itemId);
+    void removeList(const QString& listId);
+    QCoro::Task<> refreshList(ListRepository& repository, QString listId);
+
+    // Refused operations (offline_sync_rejected.cpp).
+    QCoro::Task<bool> handleRejected(ListRepository& repository, const PendingOp& op, const ApiException& error);
+    const ListItem* find(const QString& listId, const QString& itemId) const;
+    const Store* findStore(const QString& listId, const QString& storeId) const;
+    const Section* findSection(const QString& listId, const QString& sectionId) const;
+
+    // Pull and merge (offline_sync_pull.cpp).
+    QCoro::Task<bool> pull(ListRepository& repository);
+    void merge(const SyncChanges& changes);
+
+    // Guest data (offline_sync_adopt.cpp).
+    bool adoptGuest();
 };
