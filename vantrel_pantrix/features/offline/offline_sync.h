@@ -59,6 +59,9 @@ public:
     /// Pushes what it can and persists; true when every edit reached the service.
     QCoro::Task<bool> signOut();
     void dismissNotice();
+    /// Tells `observer` (not owned; null for none) what becomes of every operation:
+    /// queued, sent, refused, skipped or folded away.
+    void setOperationObserver(OperationObserver* observer) { m_outbox.setObserver(observer); }
     /// Final: copies the account's data to the guest slot, then notifies and schedules nothing.
     void dispose();
 
@@ -185,9 +188,18 @@ private:
     std::optional<qint64> m_serverVersion;
 
 private:
+    /// What became of an operation the push finished with.
+    struct Settled {
+        OperationOutcome outcome = OperationOutcome::Applied;
+        QString detail;
+    };
+    void reportSettled(const PendingOp& op, const Settled& settled) const;
+    /// Sets the notice and returns the outcome of an operation dropped with it.
+    Settled dropWithNotice(const QString& notice, OperationOutcome outcome = OperationOutcome::Dropped);
+
     // Push (offline_sync_push.cpp): one operation at a time, oldest first.
     QCoro::Task<bool> push(ListRepository& repository);
-    QCoro::Task<> send(ListRepository& repository, const PendingOp& op);
+    QCoro::Task<Settled> send(ListRepository& repository, const PendingOp& op);
     void putServerItem(const QString& listId, const ListItem& item);
     void putServerStore(const QString& listId, const Store& store);
     void putServerSection(const QString& listId, const Section& section);
@@ -197,7 +209,9 @@ private:
     QCoro::Task<> refreshList(ListRepository& repository, QString listId);
 
     // Refused operations (offline_sync_rejected.cpp).
-    QCoro::Task<bool> handleRejected(ListRepository& repository, const PendingOp& op, const ApiException& error);
+    /// None when the service could not be reached to decide.
+    QCoro::Task<std::optional<Settled>> handleRejected(ListRepository& repository, const PendingOp& op,
+                                                      const ApiException& error);
     const ListItem* find(const QString& listId, const QString& itemId) const;
     const Store* findStore(const QString& listId, const QString& storeId) const;
     const Section* findSection(const QString& listId, const QString& sectionId) const;

@@ -57,10 +57,11 @@ QCoro::Task<bool> OfflineSync::push(ListRepository& repository)
         // Our own copy: the outbox may be restored while the answer is awaited.
         PendingOpPtr op = next->clone();
 
+        std::optional<Settled> sent;
         std::optional<ApiException> failure;
         std::exception_ptr error;
         try {
-            co_await send(repository, *op);
+            sent = co_await send(repository, *op);
         } catch (const ApiException& e) {
             failure = e;
         } catch (...) {
@@ -73,6 +74,7 @@ QCoro::Task<bool> OfflineSync::push(ListRepository& repository)
         }
         if (!failure) {
             m_outbox.finishInFlight();
+            reportSettled(*op, *sent);
             m_offline = false;
             co_await persist();
             continue;
@@ -85,9 +87,9 @@ QCoro::Task<bool> OfflineSync::push(ListRepository& repository)
         }
 
         m_outbox.finishInFlight();
-        bool handled = false;
+        std::optional<Settled> decided;
         try {
-            handled = co_await handleRejected(repository, *op, *failure);
+            decided = co_await handleRejected(repository, *op, *failure);
         } catch (...) {
             // The decision could not be made: keep the edit for the next run.
             error = std::current_exception();
@@ -97,21 +99,37 @@ QCoro::Task<bool> OfflineSync::push(ListRepository& repository)
             co_await persist();
             std::rethrow_exception(error);
         }
-        if (!handled)
+        if (decided)
+            reportSettled(*op, *decided);
+        else
             m_outbox.prepend(std::move(op));
         co_await persist();
-        if (!handled)
+        if (!decided)
             co_return false;
     }
 }
 
-QCoro::Task<> OfflineSync::send(ListRepository& repository, const PendingOp& op)
+void OfflineSync::reportSettled(const PendingOp& op, const Settled& settled) const
+{
+    if (OperationObserver* observer = m_outbox.observer())
+        observer->operationSettled(OperationReport::of(op), settled.outcome, settled.detail);
+}
+
+OfflineSync::Settled OfflineSync::dropWithNotice(const QString& notice, OperationOutcome outcome)
+{
+    m_notice = notice;
+    return Settled{outcome, notice};
+}
+
+QCoro::Task<OfflineSync::Settled> OfflineSync::send(ListRepository& repository, const PendingOp& op)
 {
     const QString listId = op.listId;
+    const Settled applied{OperationOutcome::Applied, {}};
+    const auto skipped = [](const char* rule) { return Settled{OperationOutcome::Skipped, QString::fromLatin1(rule)}; };
     if (!dynamic_cast<const ListOp*>(&op)) {
         for (const PendingOp* queued : m_outbox.all()) {
             if (dynamic_cast<const DeleteListOp*>(queued) && queued->listId == listId)
-                co_return; // the whole list goes
+                co_return skipped("the list is being deleted");
         }
     }
 
@@ -121,11 +139,9 @@ QCoro::Task<> OfflineSync::send(ListRepository& repository, const PendingOp& op)
         m_outbox.resolveLocalId(localIdFor(add->clientId), item.id, item.version);
     } else if (const auto* update = dynamic_cast<const UpdateItemOp*>(&op)) {
         if (isLocalId(update->itemId))
-            co_return;
-        if (update->placement && hasLocalRef(*update->placement)) {
-            m_notice = movedDroppedNotice;
-            co_return;
-        }
+            co_return skipped("the item was never stored");
+        if (update->placement && hasLocalRef(*update->placement))
+            co_return dropWithNotice(movedDroppedNotice, OperationOutcome::Skipped);
         const qint64 base = update->baseVersion;
         const ListItem item = co_await repository.updateItem(listId, update->itemId, update->checked, update->name,
                                                              update->notes, update->placement, base);
@@ -134,12 +150,12 @@ QCoro::Task<> OfflineSync::send(ListRepository& repository, const PendingOp& op)
             m_outbox.advanceVersion(update->itemId, base, item.version);
     } else if (const auto* move = dynamic_cast<const MoveToListOp*>(&op)) {
         if (isLocalId(move->itemId))
-            co_return;
+            co_return skipped("the item was never stored");
         co_await repository.moveItem(listId, move->itemId, move->targetListId, move->baseVersion);
         removeServerItem(listId, move->itemId);
     } else if (const auto* del = dynamic_cast<const DeleteItemOp*>(&op)) {
         if (isLocalId(del->itemId))
-            co_return;
+            co_return skipped("the item was never stored");
         co_await repository.deleteItem(listId, del->itemId, del->baseVersion);
         removeServerItem(listId, del->itemId);
     } else if (const auto* rename = dynamic_cast<const RenameListOp*>(&op)) {
@@ -157,7 +173,7 @@ QCoro::Task<> OfflineSync::send(ListRepository& repository, const PendingOp& op)
         m_outbox.resolveLocalId(localIdFor(addStore->clientId), store.id, store.version);
     } else if (const auto* renameStore = dynamic_cast<const RenameStoreOp*>(&op)) {
         if (isLocalId(renameStore->storeId))
-            co_return;
+            co_return skipped("the store was never stored");
         const qint64 base = renameStore->baseVersion;
         const Store store = co_await repository.renameStore(listId, renameStore->storeId, renameStore->name, base);
         putServerStore(listId, store);
@@ -165,22 +181,20 @@ QCoro::Task<> OfflineSync::send(ListRepository& repository, const PendingOp& op)
             m_outbox.advanceStoreVersion(renameStore->storeId, base, store.version);
     } else if (const auto* deleteStore = dynamic_cast<const DeleteStoreOp*>(&op)) {
         if (isLocalId(deleteStore->storeId))
-            co_return;
+            co_return skipped("the store was never stored");
         co_await repository.deleteStore(listId, deleteStore->storeId, deleteStore->baseVersion);
         // Its sections go and its items lose their placement: fetch the list again.
         co_await refreshList(repository, listId);
     } else if (const auto* addSection = dynamic_cast<const AddSectionOp*>(&op)) {
-        if (isLocalId(addSection->storeId)) {
-            m_notice = sectionDroppedNotice;
-            co_return;
-        }
+        if (isLocalId(addSection->storeId))
+            co_return dropWithNotice(sectionDroppedNotice, OperationOutcome::Skipped);
         const Section section =
             co_await repository.addSection(listId, addSection->clientId, addSection->name, addSection->storeId);
         putServerSection(listId, section);
         m_outbox.resolveLocalId(localIdFor(addSection->clientId), section.id, section.version);
     } else if (const auto* renameSection = dynamic_cast<const RenameSectionOp*>(&op)) {
         if (isLocalId(renameSection->sectionId))
-            co_return;
+            co_return skipped("the section was never stored");
         const qint64 base = renameSection->baseVersion;
         const Section section =
             co_await repository.renameSection(listId, renameSection->sectionId, renameSection->name, base);
@@ -188,6 +202,7 @@ QCoro::Task<> OfflineSync::send(ListRepository& repository, const PendingOp& op)
         if (section.version == base + 1)
             m_outbox.advanceSectionVersion(renameSection->sectionId, base, section.version);
     }
+    co_return applied;
 }
 
 void OfflineSync::putServerItem(const QString& listId, const ListItem& item)

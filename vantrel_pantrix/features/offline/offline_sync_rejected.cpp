@@ -54,11 +54,14 @@ const Section* OfflineSync::findSection(const QString& listId, const QString& se
     return findIn(m_serverSections, listId, sectionId);
 }
 
-QCoro::Task<bool> OfflineSync::handleRejected(ListRepository& repository, const PendingOp& op,
-                                              const ApiException& error)
+QCoro::Task<std::optional<OfflineSync::Settled>> OfflineSync::handleRejected(ListRepository& repository,
+                                                                              const PendingOp& op,
+                                                                              const ApiException& error)
 {
     const QString listId = op.listId;
     const int status = error.statusCode;
+    // Dropped without a notice: the service already holds what the operation asked for.
+    const Settled alreadyApplied{OperationOutcome::AlreadyApplied, {}};
     // Refreshing needs the service; without it nothing can be decided now.
     std::optional<ApiException> unreachable;
 
@@ -71,7 +74,7 @@ QCoro::Task<bool> OfflineSync::handleRejected(ListRepository& repository, const 
         }
         if (unreachable) {
             m_offline = unreachable->statusCode == 0;
-            co_return false;
+            co_return std::nullopt;
         }
         std::stable_sort(lists.begin(), lists.end(),
                          [](const ShoppingList& a, const ShoppingList& b) { return idLess(a.id, b.id); });
@@ -82,28 +85,28 @@ QCoro::Task<bool> OfflineSync::handleRejected(ListRepository& repository, const 
         if (dynamic_cast<const DeleteListOp*>(&op)) {
             removeList(listId);
             if (current && status != 404)
-                m_notice = quoted(current->name) + QStringLiteral(" was changed on another device, so it was not deleted.");
-            co_return true;
+                co_return dropWithNotice(quoted(current->name) +
+                                         QStringLiteral(" was changed on another device, so it was not deleted."));
+            co_return alreadyApplied;
         }
         const auto& rename = static_cast<const RenameListOp&>(op);
         if (current && current->name == rename.name) {
             m_outbox.advanceListVersion(listId, rename.baseVersion, current->version);
-            co_return true;
+            co_return alreadyApplied;
         }
-        m_notice = current ? quoted(current->name) +
-                                 QStringLiteral(" was changed on another device, so your rename was not saved.")
-                           : QStringLiteral("A list was removed on another device, so your rename was not saved.");
-        co_return true;
+        const QString notice =
+            current ? quoted(current->name) + QStringLiteral(" was changed on another device, so your rename was not saved.")
+                    : QStringLiteral("A list was removed on another device, so your rename was not saved.");
+        co_return dropWithNotice(notice);
     }
 
-    if (const auto* addStore = dynamic_cast<const AddStoreOp*>(&op); addStore && error.code == "store_count_limit") {
-        m_notice = QStringLiteral("Could not add ") + quoted(addStore->name) + QStringLiteral(": ") + error.message;
-        co_return true;
-    }
+    if (const auto* addStore = dynamic_cast<const AddStoreOp*>(&op); addStore && error.code == "store_count_limit")
+        co_return dropWithNotice(QStringLiteral("Could not add ") + quoted(addStore->name) + QStringLiteral(": ") +
+                                 error.message);
 
     if (const auto* del = dynamic_cast<const DeleteItemOp*>(&op); del && status == 404) {
         removeServerItem(listId, del->itemId); // deleted elsewhere already
-        co_return true;
+        co_return alreadyApplied;
     }
 
     const bool refreshFirst =
@@ -111,10 +114,8 @@ QCoro::Task<bool> OfflineSync::handleRejected(ListRepository& repository, const 
         ((status == 409 || status == 404) &&
          (dynamic_cast<const ItemOp*>(&op) || dynamic_cast<const RenameStoreOp*>(&op) ||
           dynamic_cast<const RenameSectionOp*>(&op)));
-    if (!refreshFirst) {
-        m_notice = error.message;
-        co_return true;
-    }
+    if (!refreshFirst)
+        co_return dropWithNotice(error.message);
 
     try {
         co_await refreshList(repository, listId);
@@ -123,44 +124,49 @@ QCoro::Task<bool> OfflineSync::handleRejected(ListRepository& repository, const 
     }
     if (unreachable) {
         m_offline = unreachable->statusCode == 0;
-        co_return false;
+        co_return std::nullopt;
     }
 
     if (dynamic_cast<const DeleteStoreOp*>(&op)) {
         if (status != 404)
-            m_notice = QStringLiteral("A store was changed on another device, so it was not deleted.");
+            co_return dropWithNotice(QStringLiteral("A store was changed on another device, so it was not deleted."));
     } else if (const auto* update = dynamic_cast<const UpdateItemOp*>(&op)) {
         const ListItem* item = find(listId, update->itemId);
         if (item && matches(*update, *item)) {
             m_outbox.advanceVersion(update->itemId, update->baseVersion, item->version);
-            co_return true;
+            co_return alreadyApplied;
         }
-        m_notice = item ? quoted(item->name) +
-                              QStringLiteral(" was changed on another device, so your change was not saved.")
-                        : QStringLiteral("An item was removed on another device, so your change was not saved.");
+        const QString notice =
+            item ? quoted(item->name) + QStringLiteral(" was changed on another device, so your change was not saved.")
+                    : QStringLiteral("An item was removed on another device, so your change was not saved.");
+        co_return dropWithNotice(notice);
     } else if (const auto* del = dynamic_cast<const DeleteItemOp*>(&op)) {
         if (find(listId, del->itemId))
-            m_notice = QStringLiteral("An item was changed on another device, so your change was not saved.");
+            co_return dropWithNotice(
+                QStringLiteral("An item was changed on another device, so your change was not saved."));
     } else if (const auto* renameStore = dynamic_cast<const RenameStoreOp*>(&op)) {
         const Store* store = findStore(listId, renameStore->storeId);
         if (store && store->name == renameStore->name) {
             m_outbox.advanceStoreVersion(renameStore->storeId, renameStore->baseVersion, store->version);
-            co_return true;
+            co_return alreadyApplied;
         }
-        m_notice = store ? quoted(store->name) +
-                               QStringLiteral(" was changed on another device, so your rename was not saved.")
-                         : QStringLiteral("A store was removed on another device, so your rename was not saved.");
+        const QString notice =
+            store ? quoted(store->name) + QStringLiteral(" was changed on another device, so your rename was not saved.")
+                    : QStringLiteral("A store was removed on another device, so your rename was not saved.");
+        co_return dropWithNotice(notice);
     } else if (const auto* renameSection = dynamic_cast<const RenameSectionOp*>(&op)) {
         const Section* section = findSection(listId, renameSection->sectionId);
         if (section && section->name == renameSection->name) {
             m_outbox.advanceSectionVersion(renameSection->sectionId, renameSection->baseVersion, section->version);
-            co_return true;
+            co_return alreadyApplied;
         }
-        m_notice = section ? quoted(section->name) +
-                                 QStringLiteral(" was changed on another device, so your rename was not saved.")
-                           : QStringLiteral("A section was removed on another device, so your rename was not saved.");
+        const QString notice =
+            section ? quoted(section->name) +
+                          QStringLiteral(" was changed on another device, so your rename was not saved.")
+                    : QStringLiteral("A section was removed on another device, so your rename was not saved.");
+        co_return dropWithNotice(notice);
     } else if (dynamic_cast<const MoveToListOp*>(&op)) {
-        m_notice = error.message;
+        co_return dropWithNotice(error.message);
     }
-    co_return true;
+    co_return alreadyApplied;
 }

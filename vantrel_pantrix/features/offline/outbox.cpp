@@ -17,17 +17,28 @@ Op* Outbox::findQueued(Pred pred) const
 }
 
 template <typename Op, typename Pred>
-void Outbox::removeQueued(Pred pred)
+void Outbox::removeQueued(Pred pred, const char* rule)
 {
     std::erase_if(m_queue, [&](const PendingOpPtr& op) {
         const auto* typed = dynamic_cast<const Op*>(op.get());
-        return typed && pred(*typed);
+        const bool remove = typed && pred(*typed);
+        if (remove)
+            folded(*op, rule);
+        return remove;
     });
 }
 
 void Outbox::append(PendingOpPtr op)
 {
+    if (m_observer)
+        m_observer->operationQueued(OperationReport::of(*op));
     m_queue.push_back(std::move(op));
+}
+
+void Outbox::folded(const PendingOp& op, const char* rule) const
+{
+    if (m_observer)
+        m_observer->operationSettled(OperationReport::of(op), OperationOutcome::Folded, QString::fromLatin1(rule));
 }
 
 std::vector<const PendingOp*> Outbox::all() const
@@ -87,12 +98,13 @@ void Outbox::updateItem(const QString& itemId, const QString& listId, qint64 bas
 
 void Outbox::deleteItem(const QString& itemId, const QString& listId, qint64 baseVersion)
 {
-    removeQueued<UpdateItemOp>([&](const UpdateItemOp& u) { return u.itemId == itemId; });
+    removeQueued<UpdateItemOp>([&](const UpdateItemOp& u) { return u.itemId == itemId; }, "the item is deleted");
     const auto add = std::find_if(m_queue.begin(), m_queue.end(), [&](const PendingOpPtr& op) {
         const auto* a = dynamic_cast<const AddItemOp*>(op.get());
         return a && localIdFor(a->clientId) == itemId;
     });
     if (add != m_queue.end()) {
+        folded(**add, "the item is deleted before it was sent");
         m_queue.erase(add);
         return;
     }
@@ -103,7 +115,8 @@ void Outbox::deleteItem(const QString& itemId, const QString& listId, qint64 bas
 void Outbox::moveToList(const QString& itemId, const QString& listId, const QString& name,
                         const std::optional<QString>& notes, const QString& targetListId, qint64 baseVersion)
 {
-    removeQueued<UpdateItemOp>([&](const UpdateItemOp& u) { return u.itemId == itemId; });
+    removeQueued<UpdateItemOp>([&](const UpdateItemOp& u) { return u.itemId == itemId; },
+                               "the item moves to another list");
     append(std::make_unique<MoveToListOp>(listId, m_clock.now(), itemId, baseVersion, targetListId, name, notes));
 }
 
@@ -120,7 +133,12 @@ void Outbox::renameList(const QString& listId, const QString& name, qint64 baseV
 
 void Outbox::deleteList(const QString& listId, qint64 baseVersion)
 {
-    std::erase_if(m_queue, [&](const PendingOpPtr& op) { return op->listId == listId; });
+    std::erase_if(m_queue, [&](const PendingOpPtr& op) {
+        const bool remove = op->listId == listId;
+        if (remove)
+            folded(*op, "the list is deleted");
+        return remove;
+    });
     append(std::make_unique<DeleteListOp>(listId, m_clock.now(), baseVersion));
 }
 
@@ -139,14 +157,16 @@ void Outbox::renameStore(const QString& listId, const QString& name, const QStri
 
 void Outbox::deleteStore(const QString& listId, const QString& storeId, qint64 baseVersion)
 {
-    removeQueued<RenameStoreOp>([&](const RenameStoreOp& r) { return r.storeId == storeId; });
+    removeQueued<RenameStoreOp>([&](const RenameStoreOp& r) { return r.storeId == storeId; }, "the store is deleted");
     const auto add = std::find_if(m_queue.begin(), m_queue.end(), [&](const PendingOpPtr& op) {
         const auto* a = dynamic_cast<const AddStoreOp*>(op.get());
         return a && localIdFor(a->clientId) == storeId;
     });
     if (add != m_queue.end()) {
+        folded(**add, "the store is deleted before it was sent");
         m_queue.erase(add);
-        removeQueued<AddSectionOp>([&](const AddSectionOp& s) { return s.storeId == storeId; });
+        removeQueued<AddSectionOp>([&](const AddSectionOp& s) { return s.storeId == storeId; },
+                                   "the store is deleted before it was sent");
         return;
     }
     append(std::make_unique<DeleteStoreOp>(listId, m_clock.now(), storeId, baseVersion));
@@ -319,8 +339,10 @@ void Outbox::mergeQueuedUpdates()
 {
     for (size_t i = 0; i < m_queue.size(); ++i) {
         for (size_t j = m_queue.size() - 1; j > i; --j) {
-            if (mergeInto(*m_queue[i], *m_queue[j]))
+            if (mergeInto(*m_queue[i], *m_queue[j])) {
+                folded(*m_queue[j], "merged into an earlier change of the same record");
                 m_queue.erase(m_queue.begin() + std::ptrdiff_t(j));
+            }
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vantrel_pantrix/features/offline/operation_observer.h"
 #include "vantrel_pantrix/features/offline/pending_op.h"
 
 #include <memory>
@@ -33,6 +34,9 @@ public:
     /// Copies of `all`, for a snapshot that must not change with the outbox.
     std::vector<std::shared_ptr<const PendingOp>> copyAll() const;
     bool isEmpty() const { return !m_inFlight && m_queue.empty(); }
+    /// Told of every operation appended, and of those a later edit folds away; null for none.
+    void setObserver(OperationObserver* observer) { m_observer = observer; }
+    OperationObserver* observer() const { return m_observer; }
 
     // Appending and folding edits.
     void addItem(const QString& clientId, const QString& listId, const QString& name);
@@ -69,11 +73,13 @@ private:
     template <typename Op, typename Pred>
     Op* findQueued(Pred pred) const;
     template <typename Op, typename Pred>
-    void removeQueued(Pred pred);
+    void removeQueued(Pred pred, const char* rule);
     void append(PendingOpPtr op);
     void mergeQueuedUpdates();
+    void folded(const PendingOp& op, const char* rule) const;
 
     const Clock& m_clock;
     std::vector<PendingOpPtr> m_queue;
     PendingOpPtr m_inFlight;
+    OperationObserver* m_observer = nullptr;
 };
