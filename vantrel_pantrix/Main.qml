@@ -34,6 +34,13 @@ Item {
         color: root.app.theme.surface
     }
 
+    // The platform's back request by key (Alt+Left, Cmd+[, the Back key); the
+    // app itself takes the mouse's back button.
+    Shortcut {
+        sequences: [StandardKey.Back, "Back"]
+        onActivated: root.app.back()
+    }
+
     Repeater {
         model: root.app.pages
         delegate: Loader {

@@ -6,6 +6,7 @@
 #include "vantrel_pantrix/app_providers.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -63,6 +64,13 @@ bool VantrelPantrixApp::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
         setSystemDark(paletteIsDark());
+    // The mouse's back button is a back request wherever it is pressed (pages
+    // take every button, so no view below the window would see it).
+    if (event->type() == QEvent::MouseButtonPress && watched->isWindowType()
+        && static_cast<QMouseEvent*>(event)->button() == Qt::BackButton) {
+        back();
+        return true;
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -70,3 +78,4 @@ void VantrelPantrixApp::go(const QString& location) { m_router->go(location); }
 void VantrelPantrixApp::push(const QString& location) { m_router->push(location); }
 void VantrelPantrixApp::pop() { m_router->pop(); }
 bool VantrelPantrixApp::canPop() const { return m_router->canPop(); }
+void VantrelPantrixApp::back() { m_router->back(); }

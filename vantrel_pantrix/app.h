@@ -42,6 +42,8 @@ public:
     Q_INVOKABLE void push(const QString& location);
     Q_INVOKABLE void pop();
     Q_INVOKABLE bool canPop() const;
+    /// The platform's back request (key or mouse button).
+    Q_INVOKABLE void back();
 
     /// Whether the operating system uses a dark appearance.
     bool systemDark() const { return m_systemDark; }

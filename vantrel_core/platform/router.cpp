@@ -78,6 +78,16 @@ void Router::pop()
     setStack(std::move(stack));
 }
 
+void Router::back()
+{
+    if (m_recordedEntries > 0) {
+        --m_recordedEntries;
+        emit routeChanged();
+        return;
+    }
+    pop();
+}
+
 void Router::refresh()
 {
     if (m_stack.empty())
@@ -96,7 +106,9 @@ void Router::setStack(std::vector<RouteMatch> stack)
     if (stack == m_stack)
         return;
     m_stack = std::move(stack);
+    m_recordedEntries = 0;
     emit stackChanged();
     if (wasEmpty || location() != before)
         emit locationChanged(location());
+    emit routeChanged();
 }

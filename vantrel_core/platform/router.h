@@ -63,6 +63,12 @@ public:
     /// Removes the top location, when there is one below it.
     void pop();
     bool canPop() const { return m_stack.size() > 1; }
+    /// Records the top location again as a history entry of its own, without
+    /// a new page: the next back navigation returns to it and stays on the page.
+    void recordEntry() { ++m_recordedEntries; }
+    /// A back navigation (the platform's back request): goes back over the
+    /// newest recorded entry when there is one, else pops the page.
+    void back();
     /// Runs the redirect again for the current location.
     void refresh();
 
@@ -75,6 +81,9 @@ signals:
     /// The stack changed; `locationChanged` follows when the top location is new.
     void stackChanged();
     void locationChanged(const QString& location);
+    /// The history moved: the stack changed, or a back navigation went back
+    /// over a recorded entry.
+    void routeChanged();
 
 private:
     RouteMatch resolve(QString location) const;
@@ -84,4 +93,6 @@ private:
     QStringList m_patterns;
     Redirect m_redirect;
     std::vector<RouteMatch> m_stack;
+    // Entries recorded over the top page; they go with it.
+    int m_recordedEntries = 0;
 };

@@ -25,6 +25,14 @@ Page {
 
     Component.onCompleted: Qt.callLater(() => screen.start())
 
+    // A back navigation while the add field has the focus takes the focus
+    // from it (after the frame) instead of leaving the screen.
+    function closeAddField() { addArea.field.focus = false }
+    Connections {
+        target: page.screen
+        function onCloseAddFieldRequested() { Qt.callLater(page.closeAddField) }
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -46,17 +54,18 @@ Page {
                 RowLayout {
                     anchors.fill: parent
                     anchors.rightMargin: 8
-                    ToolButton {
-                        objectName: "back-to-lists"
-                        text: "\u2039"
-                        font.pixelSize: 24
-                        Accessible.name: "Back to lists"
-                        onClicked: if (page.app) page.app.go("/")
+                    BackToListsButton {
+                        app: page.app
+                        enabled: page.app !== null
                     }
                     AppTitle {
                         Layout.fillWidth: true
                         Layout.fillHeight: true
                         text: page.listName
+                    }
+                    MainMenuButton {
+                        visible: page.screen.menu !== null
+                        menu: page.screen.menu
                     }
                 }
             }

@@ -2,6 +2,8 @@
 
 #include "vantrel_core/collapsed_groups.h"
 #include "vantrel_core/platform/clock.h"
+#include "vantrel_core/platform/router.h"
+#include "vantrel_pantrix/core/account_menu.h"
 #include "vantrel_pantrix/app.h"
 #include "vantrel_pantrix/app_providers.h"
 #include "vantrel_pantrix/core/group_keys.h"
@@ -30,6 +32,9 @@ std::optional<T> findById(const std::vector<T>& records, const QString& id)
             return record;
     return std::nullopt;
 }
+
+// How long a checked item stays in the Recently Checked Off group.
+constexpr std::chrono::microseconds checkedShownFor = std::chrono::hours(24);
 
 UtcTime systemNow()
 {
@@ -88,6 +93,7 @@ ListScreenState::ListScreenState(QObject* parent)
         const auto store = findById(engine->storesFor(id), storeId);
         return store ? store->name : QString();
     });
+    connect(addFieldModel, &AddFieldModel::focusGained, this, &ListScreenState::recordHistoryEntry);
     itemDragController->onAutoScroll = [this](QPointF position) { emit autoScrollRequested(position); };
     reorderDragController->onAutoScroll = [this](QPointF position) { emit autoScrollRequested(position); };
     itemDragController->onReorderItem = [this](const ListItem& item, const ReorderItem& target, bool before) {
@@ -109,6 +115,11 @@ ListScreenState::ListScreenState(QObject* parent)
 ListScreenState::~ListScreenState()
 {
     *alive = false;
+    if (expiryTimer)
+        expiryTimer->stop();
+    disconnect(routeListener);
+    if (accountMenu)
+        accountMenu->dispose();
     itemDragController->cancel();
     reorderDragController->cancel();
     for (const auto& c : connections)
@@ -161,12 +172,35 @@ void ListScreenState::setServices(Services next)
     for (const auto& c : connections)
         disconnect(c);
     connections.clear();
+    const bool newEngine = next.sync != services.sync;
     services = std::move(next);
     if (!snackBar && services.clock)
         snackBar = new SnackBarHost(services.clock, this);
+    if (services.clock != timerClock) {
+        timerClock = services.clock;
+        expiryTimer = timerClock ? timerClock->createTimer() : nullptr;
+    }
     connectServices();
+    if (newEngine || !accountMenu)
+        bindMenu();
     emit engineChanged();
     rebuild();
+}
+
+MainMenu* ListScreenState::menu() const { return accountMenu; }
+
+void ListScreenState::bindMenu()
+{
+    AccountMenu* previous = accountMenu;
+    accountMenu = nullptr;
+    if (services.sync && appObject)
+        accountMenu = new AccountMenu(services.sync, appObject->container(), this);
+    if (previous) {
+        previous->dispose();
+        previous->deleteLater();
+    }
+    if (previous || accountMenu)
+        emit menuChanged();
 }
 
 void ListScreenState::connectServices()
@@ -209,10 +243,35 @@ void ListScreenState::rebuild()
     const SavedOrder order = services.order ? services.order->state() : SavedOrder();
     const CollapsedSet collapsed = services.collapsed ? services.collapsed->state() : CollapsedSet();
     const UtcTime now = currentTime();
-    screenModel->apply(groupList(id, projection(), order, collapsed, now));
+    const ListGrouping grouping = groupList(id, projection(), order, collapsed, now);
+    screenModel->apply(grouping);
+    scheduleExpiry(grouping, now);
     addFieldModel->setAtLimit(sync()->uncheckedCount(id) >= maxUncheckedItems);
     if (addFieldModel->state().focused())
         addFieldModel->refresh();
+}
+
+void ListScreenState::scheduleExpiry(const ListGrouping& grouping, UtcTime now)
+{
+    if (!expiryTimer)
+        return;
+    // Nothing else changes when a checked item's 24 hours pass, so a timer
+    // regroups then; every regroup sets it again for the next one.
+    std::optional<UtcTime> next;
+    if (grouping.checkedGroup)
+        for (const ListItem& item : grouping.checkedGroup->items)
+            if (item.checkedAt) {
+                const UtcTime expiry = *item.checkedAt + checkedShownFor;
+                if (expiry > now && (!next || expiry < *next))
+                    next = expiry;
+            }
+    if (!next) {
+        expiryTimer->stop();
+        return;
+    }
+    // Rounded up: run no earlier than the moment the item leaves the group.
+    const auto delay = std::chrono::ceil<std::chrono::milliseconds>(*next - now);
+    expiryTimer->start(delay, [this] { rebuild(); });
 }
 
 bool ListScreenState::guest() const
@@ -545,6 +604,28 @@ void ListScreenState::start()
 {
     if (sync() && !sync()->isGuest())
         sync()->sync();
+}
+
+void ListScreenState::recordHistoryEntry()
+{
+    if (!appObject)
+        return;
+    // The field's own history entry: a back navigation goes back over it,
+    // which takes the focus from the field instead of leaving the screen.
+    Router& router = appObject->router();
+    router.recordEntry();
+    ++pendingHistoryEntries;
+    if (!routeListener)
+        routeListener = connect(&router, &Router::routeChanged, this, &ListScreenState::routeChanged);
+}
+
+void ListScreenState::routeChanged()
+{
+    if (pendingHistoryEntries == 0)
+        return;
+    --pendingHistoryEntries;
+    if (addFieldModel->state().focused())
+        emit closeAddFieldRequested();
 }
 
 void ListScreenState::showNotice(const QString& text, std::function<void()> onUndo)

@@ -2,6 +2,7 @@
 
 #include "vantrel_core/platform/provider_container.h"
 #include "vantrel_pantrix/app.h"
+#include "vantrel_auth/main_menu.h"
 #include "vantrel_core/snack_bar.h"
 #include "vantrel_pantrix/features/items/add_field_model.h"
 #include "vantrel_pantrix/features/items/item_drag_controller.h"
@@ -17,8 +18,10 @@
 #include <functional>
 #include <memory>
 
+class AccountMenu;
 class CategoryGuesser;
 class Clock;
+class OneShotTimer;
 class CollapsedGroups;
 class OfflineSync;
 class SectionOrder;
@@ -43,6 +46,7 @@ class ListScreenState : public QObject {
     Q_PROPERTY(SnackBarHost* notices READ notices NOTIFY engineChanged)
     Q_PROPERTY(ItemDragController* itemDrag READ itemDrag CONSTANT)
     Q_PROPERTY(ReorderDragController* reorderDrag READ reorderDrag CONSTANT)
+    Q_PROPERTY(MainMenu* menu READ menu NOTIFY menuChanged)
 
 public:
     /// What the screen reads and calls; the app's container provides it.
@@ -80,6 +84,8 @@ public:
     SnackBarHost* notices() const { return snackBar; }
     ItemDragController* itemDrag() const { return itemDragController; }
     ReorderDragController* reorderDrag() const { return reorderDragController; }
+    /// The account menu of the bar, bound to the engine; none without the app.
+    MainMenu* menu() const;
 
     // Groups.
     Q_INVOKABLE void toggleStore(const QString& storeId);
@@ -144,12 +150,20 @@ signals:
     void appChanged();
     void engineChanged();
     void refreshingChanged();
+    void menuChanged();
+    /// A back navigation arrived while the add field had the focus: the view
+    /// takes the focus from the field (after the frame) instead of leaving.
+    void closeAddFieldRequested();
     /// A drag's pointer moved (scene position); the view scrolls near the edges.
     void autoScrollRequested(QPointF position);
 
 private:
     void connectServices();
     void rebuild();
+    void scheduleExpiry(const ListGrouping& grouping, UtcTime now);
+    void bindMenu();
+    void recordHistoryEntry();
+    void routeChanged();
     void deleteWithUndo(const ListItem& item);
     QCoro::Task<> moveToNewList(ListItem item);
     std::optional<QString> sectionNameOf(const std::optional<QString>& sectionId) const;
@@ -167,5 +181,13 @@ private:
     ItemDragController* itemDragController;
     ReorderDragController* reorderDragController;
     bool refreshRunning = false;
+    // Regroups when the next checked item passes its 24 hours.
+    std::unique_ptr<OneShotTimer> expiryTimer;
+    std::shared_ptr<Clock> timerClock;
+    AccountMenu* accountMenu = nullptr;
+    // History entries recorded while the add field had the focus, not yet
+    // gone back over.
+    int pendingHistoryEntries = 0;
+    QMetaObject::Connection routeListener;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
