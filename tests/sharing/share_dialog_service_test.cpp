@@ -2,8 +2,8 @@
 // loopback server for the exact requests and refusals, and against the
 // reference list service end to end.
 #include "sharing/quick_window.h"
-#include "sharing/reference_service.h"
 #include "support/await_task.h"
+#include "support/reference_service.h"
 #include "support/scripted_http_server.h"
 
 #include "vantrel_auth/auth_controller.h"
@@ -103,12 +103,12 @@ TEST_F(ShareDialogTest, ANetworkFailureOfTheFirstLoadIsShownOverTheSpinner)
     EXPECT_FALSE(ui.shows("share-email"));
 }
 
-#ifdef PANTRIX_SERVER_BIN
-
 TEST_F(ShareDialogTest, OwnerSharesAndRemovesAccessOnTheReferenceService)
 {
-    ReferenceService service(QStringLiteral(PANTRIX_SERVER_BIN));
-    ASSERT_FALSE(service.baseUrl.isEmpty());
+    if (!ReferenceService::available())
+        GTEST_SKIP() << "this build has no reference list service";
+    ReferenceService service;
+    ASSERT_TRUE(service.started());
     auto credentials = std::make_shared<MemoryCredentialStore>();
     auto tokens = std::make_shared<SecureTokenStore>(credentials);
     auto api = std::make_shared<ApiClient>(service.baseUrl, tokens);
@@ -139,7 +139,5 @@ TEST_F(ShareDialogTest, OwnerSharesAndRemovesAccessOnTheReferenceService)
     EXPECT_FALSE(ui.shows("member-" + bea.userId));
     EXPECT_EQ(awaitTask(repository->fetchMembers(list.id)).size(), 1u);
 }
-
-#endif
 
 } // namespace
