@@ -133,6 +133,8 @@ Page {
             contentWidth: width
             contentHeight: content.implicitHeight
             boundsBehavior: Flickable.DragOverBounds
+            // Also a list that fits (the new-store area fills what is left) can be pulled down.
+            flickableDirection: Flickable.VerticalFlick
             ScrollBar.vertical: ScrollBar {}
 
             property real barOffset: 0
@@ -156,12 +158,6 @@ Page {
                 }
             }
 
-            BusyIndicator {
-                anchors.horizontalCenter: parent.horizontalCenter
-                y: -height
-                visible: page.screen.refreshing
-                running: visible
-            }
 
             Column {
                 id: content
@@ -291,6 +287,18 @@ Page {
                 }
             }
         }
+    }
+
+    // Pull-to-refresh: progress shows at the top of the list until the sync ends.
+    BusyIndicator {
+        objectName: "list-refreshing"
+        parent: body
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: parent.top
+        anchors.topMargin: 8
+        z: 1
+        visible: page.screen.refreshing
+        running: visible
     }
 
     SuggestionsPanel {

@@ -37,7 +37,7 @@ Dialog {
             sourceComponent: modelData.kind === "divider" ? divider : entry
             Component {
                 id: divider
-                Rectangle { height: 1; color: "#30808080" }
+                Rectangle { objectName: "move-divider"; height: 1; color: "#30808080" }
             }
             Component {
                 id: entry
@@ -49,6 +49,7 @@ Dialog {
                     font.bold: modelData.kind === "store"
                     icon.name: ""
                     Label {
+                        objectName: "move-dest-check"
                         anchors.right: parent.right
                         anchors.rightMargin: 16
                         anchors.verticalCenter: parent.verticalCenter
