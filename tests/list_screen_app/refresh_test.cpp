@@ -12,6 +12,7 @@ TEST_F(ListScreenRefresh, PullingDownAListThatFitsOnScreenSyncsWithProgressInVie
     engine()->addItem(weekly.id, QStringLiteral("Milk"));
     syncNow();
     openList(weekly.id);
+    syncNow(); // the screen's own first sync is over
     // Another device of Ann's adds Eggs.
     const ServiceAccount laptop = service->login(ann.email);
     awaitTask(service->client(laptop.token)
@@ -46,6 +47,28 @@ TEST_F(ListScreenRefresh, PullingDownAListThatFitsOnScreenSyncsWithProgressInVie
     ASSERT_TRUE(ui.waitFor([&] { return !ui.shows(QStringLiteral("list-refreshing")); }));
     EXPECT_TRUE(itemNamed(weekly.id, QStringLiteral("Eggs"))) << "the sync brought the other device's item";
     EXPECT_TRUE(ui.shows("item-" + itemNamed(weekly.id, QStringLiteral("Eggs"))->id));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ListScreenRefresh, TheBarsAccountMenuOfASignedInUserRefreshesTheList)
+{
+    signIn();
+    const ShoppingList weekly = createList(QStringLiteral("Weekly Shop"));
+    openList(weekly.id);
+    syncNow(); // the screen's own first sync is over
+    const ServiceAccount laptop = service->login(ann.email);
+    awaitTask(service->client(laptop.token)
+                  ->post(QStringLiteral("/v1/lists/%1/items").arg(weekly.id),
+                         Json{{"name", "Eggs"}, {"clientId", "0123456789abcdef0123456789abcdef"}}));
+
+    ui.click(QStringLiteral("list-menu"));
+    EXPECT_TRUE(ui.shows(QStringLiteral("menu-logout")));
+    EXPECT_FALSE(ui.shows(QStringLiteral("menu-sign-in")));
+    ui.click(QStringLiteral("menu-refresh"));
+    ASSERT_TRUE(ui.waitFor([&] { return itemNamed(weekly.id, QStringLiteral("Eggs")).has_value(); }));
 }
 
 } // namespace
