@@ -83,7 +83,10 @@ QCoro::Task<std::optional<OfflineSync::Settled>> OfflineSync::handleRejected(Lis
         const ShoppingList* current = it == lists.end() ? nullptr : &*it;
 
         if (dynamic_cast<const DeleteListOp*>(&op)) {
-            removeList(listId);
+            // A list the service still has stays, with what the copy holds of it:
+            // later pulls bring only what changes from now on.
+            if (!current)
+                removeList(listId);
             if (current && status != 404)
                 co_return dropWithNotice(quoted(current->name) +
                                          QStringLiteral(" was changed on another device, so it was not deleted."));
@@ -121,6 +124,11 @@ QCoro::Task<std::optional<OfflineSync::Settled>> OfflineSync::handleRejected(Lis
         co_await refreshList(repository, listId);
     } catch (const ApiException& e) {
         unreachable = e;
+    }
+    if (unreachable && unreachable->statusCode == 404) {
+        // The list is gone, or the person lost access to it: so is the record.
+        removeList(listId);
+        unreachable.reset();
     }
     if (unreachable) {
         m_offline = unreachable->statusCode == 0;
