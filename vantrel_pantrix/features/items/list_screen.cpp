@@ -174,8 +174,10 @@ void ListScreenState::setServices(Services next)
     connections.clear();
     const bool newEngine = next.sync != services.sync;
     services = std::move(next);
-    if (!snackBar && services.clock)
+    if (!snackBar && services.clock) {
         snackBar = new SnackBarHost(services.clock, this);
+        connect(snackBar, &SnackBarHost::changed, this, &ListScreenState::showNextNotice);
+    }
     if (services.clock != timerClock) {
         timerClock = services.clock;
         expiryTimer = timerClock ? timerClock->createTimer() : nullptr;
@@ -632,17 +634,30 @@ void ListScreenState::showNotice(const QString& text, std::function<void()> onUn
 {
     if (!snackBar)
         return;
+    // Hiding lets a message that waited for the notice on show come first.
     snackBar->hide();
-    if (onUndo)
-        snackBar->show(text, SnackBarHost::undoDuration, QStringLiteral("Undo"), std::move(onUndo));
-    else
-        snackBar->show(text, SnackBarHost::undoDuration);
+    waitingNotices.push_back({text, SnackBarHost::undoDuration, std::move(onUndo)});
+    showNextNotice();
 }
 
 void ListScreenState::showError(const QString& text)
 {
-    if (snackBar)
-        snackBar->show(text, SnackBarHost::errorDuration);
+    if (!snackBar)
+        return;
+    waitingNotices.push_back({text, SnackBarHost::errorDuration, {}});
+    showNextNotice();
+}
+
+void ListScreenState::showNextNotice()
+{
+    if (!snackBar || snackBar->visible() || waitingNotices.empty())
+        return;
+    WaitingNotice next = std::move(waitingNotices.front());
+    waitingNotices.pop_front();
+    if (next.onUndo)
+        snackBar->show(next.text, next.duration, QStringLiteral("Undo"), std::move(next.onUndo));
+    else
+        snackBar->show(next.text, next.duration);
 }
 
 // --- Dialogs ---

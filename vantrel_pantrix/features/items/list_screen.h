@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -140,7 +141,9 @@ public:
     void moveWithUndo(const ListItem& item, const std::function<void()>& apply);
     /// Tells of a move to another list, with an undo that brings the item back.
     void notifyMovedToList(const ListItem& item, const QString& targetListId, const QString& targetListName);
+    /// Hides the notice on show and shows this one (10 s, with "Undo" when given).
     void showNotice(const QString& text, std::function<void()> onUndo = {});
+    /// A 4-second message; it waits for the notice on show instead of hiding it.
     void showError(const QString& text);
 
     std::optional<ListItem> findItem(const QString& itemId) const;
@@ -160,6 +163,7 @@ signals:
 private:
     void connectServices();
     void rebuild();
+    void showNextNotice();
     void scheduleExpiry(const ListGrouping& grouping, UtcTime now);
     void bindMenu();
     void recordHistoryEntry();
@@ -181,6 +185,13 @@ private:
     ItemDragController* itemDragController;
     ReorderDragController* reorderDragController;
     bool refreshRunning = false;
+    struct WaitingNotice {
+        QString text;
+        std::chrono::milliseconds duration;
+        std::function<void()> onUndo;
+    };
+    // Notices that wait for the one on show to go, oldest first.
+    std::deque<WaitingNotice> waitingNotices;
     // Regroups when the next checked item passes its 24 hours.
     std::unique_ptr<OneShotTimer> expiryTimer;
     std::shared_ptr<Clock> timerClock;

@@ -1,5 +1,5 @@
-// A checked item leaves the Recently Checked Off group when its 24 hours pass,
-// even when nothing else changes: the screen regroups on a timer of its clock.
+// The list screen's state without a view: the regroup when a checked item's
+// 24 hours pass, and the order of its notices.
 #include "vantrel_core/collapsed_groups.h"
 #include "vantrel_core/platform/memory_preferences_store.h"
 #include "vantrel_core/platform/random_source.h"
@@ -9,6 +9,7 @@
 #include "vantrel_pantrix/features/offline/cache_store.h"
 #include "vantrel_pantrix/features/offline/offline_sync.h"
 #include "support/fake_clock.h"
+#include "vantrel_core/snack_bar.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ void drain()
 
 // The engine keeps its own clock, which never runs its timers here: any
 // regroup while the screen's clock advances comes from the screen itself.
-class CheckedExpiry : public ::testing::Test {
+class ScreenState : public ::testing::Test {
 protected:
     std::shared_ptr<FakeClock> engineClock = std::make_shared<FakeClock>();
     std::shared_ptr<FakeClock> screenClock = std::make_shared<FakeClock>();
@@ -99,6 +100,11 @@ protected:
     int checkedRows() const { return screen->model()->checkedItems()->count(); }
 };
 
+// A checked item leaves the Recently Checked Off group when its 24 hours pass,
+// even when nothing else changes: the screen regroups on a timer of its clock.
+using CheckedExpiry = ScreenState;
+using ScreenNotices = ScreenState;
+
 TEST_F(CheckedExpiry, EachCheckedItemLeavesWhenItsDayIsOverWithNoOtherChange)
 {
     checkOffAt("Milk", 0ms);
@@ -136,6 +142,35 @@ TEST_F(CheckedExpiry, EveryRegroupSetsTheTimerForTheNextEndAlsoWhileCollapsed)
     EXPECT_EQ(screenClock->pendingDelays(), std::vector<std::chrono::milliseconds>{14h}) << "Bread ends first";
     screenTimeTo(34h);
     EXPECT_EQ(screen->model()->checkedTitle(), "Recently Checked Off (1)");
+}
+
+TEST_F(ScreenNotices, MessagesWaitForTheNoticeOnShowWhileAnUndoNoticeReplacesIt)
+{
+    sync->addItem(listId, "Milk");
+    screen->deleteItem(itemNamed("Milk").id);
+    SnackBarHost& bar = *screen->notices();
+    ASSERT_EQ(bar.text(), "Deleted Milk");
+
+    ASSERT_TRUE(sync->createStore(listId, "Aldi"));
+    screen->createStore("Aldi");
+    screen->createStore("ALDI");
+    EXPECT_EQ(bar.text(), "Deleted Milk") << "the store messages wait";
+    EXPECT_EQ(bar.actionLabel(), "Undo");
+
+    screenClock->advance(10s);
+    EXPECT_EQ(bar.text(), "A store with that name already exists");
+    EXPECT_TRUE(bar.actionLabel().isEmpty());
+    screenClock->advance(4s);
+    EXPECT_TRUE(bar.visible()) << "the second message";
+    screenClock->advance(4s);
+    EXPECT_FALSE(bar.visible());
+
+    // An undo notice hides a message on show at once.
+    screen->createStore("Aldi");
+    sync->addItem(listId, "Bread");
+    screen->deleteItem(itemNamed("Bread").id);
+    EXPECT_EQ(bar.text(), "Deleted Bread");
+    EXPECT_EQ(bar.actionLabel(), "Undo");
 }
 
 } // namespace
