@@ -41,7 +41,9 @@ Page {
         Item {
             id: barArea
             Layout.fillWidth: true
-            Layout.preferredHeight: page.panelOpen ? 0 : Math.max(0, bar.height - body.barOffset)
+            // Hidden while the suggestion panel shows.
+            visible: !page.panelOpen
+            Layout.preferredHeight: Math.max(0, bar.height - body.barOffset)
             clip: true
             ToolBar {
                 id: bar
