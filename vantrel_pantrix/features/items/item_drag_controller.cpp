@@ -2,9 +2,7 @@
 
 #include "vantrel_pantrix/features/items/item_drag_card.h"
 
-#include <algorithm>
-
-ItemDragController::ItemDragController(QObject* parent) : QObject(parent), cardFactory(&createOverlayDragCard) {}
+ItemDragController::ItemDragController(QObject* parent) : QObject(parent), pointer(&createOverlayDragCard) {}
 
 ItemDragController::~ItemDragController() { finish(); }
 
@@ -19,11 +17,7 @@ void ItemDragController::start(QObject* context, const ListItem& item, QPointF p
     finish();
     dragged = item;
     draggedName = item.name;
-    lastPosition = position;
-    if (cardFactory)
-        card = cardFactory(context, item.name, false, cardColor, cardTextColor);
-    if (card)
-        card->follow(position);
+    pointer.begin(context, item.name, false, cardColor, cardTextColor, position);
     emit draggingChanged();
     hover(position);
 }
@@ -32,9 +26,7 @@ void ItemDragController::move(QPointF position)
 {
     if (!dragged)
         return;
-    lastPosition = position;
-    if (card)
-        card->follow(position);
+    pointer.moveTo(position);
     if (onAutoScroll)
         onAutoScroll(position);
     hover(position);
@@ -57,50 +49,21 @@ void ItemDragController::drop(QPointF position)
         target->accept(*item);
 }
 
-void ItemDragController::registerDrop(DropTarget* target)
-{
-    if (std::find(drops.begin(), drops.end(), target) == drops.end())
-        drops.push_back(target);
-}
+void ItemDragController::registerDrop(DropTarget* target) { drag_targets::add(drops, target); }
 
-void ItemDragController::unregisterDrop(DropTarget* target)
-{
-    std::erase(drops, target);
-    if (hoveredDrop == target)
-        hoveredDrop = nullptr;
-}
+void ItemDragController::unregisterDrop(DropTarget* target) { drag_targets::remove(drops, hoveredDrop, target); }
 
-void ItemDragController::registerReorder(ReorderTarget* target)
-{
-    if (std::find(reorders.begin(), reorders.end(), target) == reorders.end())
-        reorders.push_back(target);
-}
+void ItemDragController::registerReorder(ReorderTarget* target) { reorderSlots.add(target); }
 
-void ItemDragController::unregisterReorder(ReorderTarget* target)
-{
-    std::erase(reorders, target);
-    if (hoveredReorder == target)
-        hoveredReorder = nullptr;
-}
+void ItemDragController::unregisterReorder(ReorderTarget* target) { reorderSlots.remove(target); }
 
 ReorderTarget* ItemDragController::reorderAt(QPointF position) const
 {
     if (!dragged)
         return nullptr;
-    const auto own = std::find_if(reorders.begin(), reorders.end(),
-                                  [&](const ReorderTarget* t) { return t->item().id == dragged->id; });
-    if (own == reorders.end())
-        return nullptr;
-    const QString scope = (*own)->item().scope;
-    for (ReorderTarget* target : reorders) {
-        const ReorderItem item = target->item();
-        if (item.id == dragged->id || item.scope != scope)
-            continue;
-        const auto rect = target->globalRect();
-        if (rect && reorder_hit::contains(*rect, position))
-            return target;
-    }
-    return nullptr;
+    // Only the slots of the scope the item's own slot is in take it.
+    const auto scope = reorderSlots.scopeOf(dragged->id);
+    return scope ? reorderSlots.at(position, dragged->id, *scope) : nullptr;
 }
 
 DropTarget* ItemDragController::targetAt(QPointF position) const
@@ -124,9 +87,7 @@ void ItemDragController::hover(QPointF position)
 {
     ReorderTarget* slot = reorderAt(position);
     if (!slot) {
-        if (hoveredReorder)
-            hoveredReorder->setDropEdge(std::nullopt);
-        hoveredReorder = nullptr;
+        reorderSlots.unmark();
         DropTarget* target = targetAt(position);
         if (target != hoveredDrop) {
             if (hoveredDrop)
@@ -140,14 +101,7 @@ void ItemDragController::hover(QPointF position)
     if (hoveredDrop)
         hoveredDrop->setHovered(false);
     hoveredDrop = nullptr;
-    const bool above = reorder_hit::isAbove(slot, position);
-    if (slot != hoveredReorder || above != before) {
-        if (hoveredReorder)
-            hoveredReorder->setDropEdge(std::nullopt);
-        slot->setDropEdge(above);
-        hoveredReorder = slot;
-        before = above;
-    }
+    reorderSlots.mark(slot, reorder_hit::isAbove(slot, position));
 }
 
 void ItemDragController::finish()
@@ -155,10 +109,8 @@ void ItemDragController::finish()
     if (hoveredDrop)
         hoveredDrop->setHovered(false);
     hoveredDrop = nullptr;
-    if (hoveredReorder)
-        hoveredReorder->setDropEdge(std::nullopt);
-    hoveredReorder = nullptr;
-    card.reset();
+    reorderSlots.unmark();
+    pointer.end();
     const bool was = dragged.has_value();
     dragged.reset();
     draggedName.clear();

@@ -49,15 +49,15 @@ public:
     const std::optional<ListItem>& draggedItem() const { return dragged; }
     QVariant draggedItemValue() const { return dragged ? QVariant::fromValue(*dragged) : QVariant(); }
     QString name() const { return draggedName; }
-    QPointF position() const { return lastPosition; }
+    QPointF position() const { return pointer.position(); }
     DropTarget* hoveredTarget() const { return hoveredDrop; }
-    ReorderTarget* hoveredSlot() const { return hoveredReorder; }
-    bool hoveredBefore() const { return before; }
-    bool hasCard() const { return card != nullptr; }
+    ReorderTarget* hoveredSlot() const { return reorderSlots.marked(); }
+    bool hoveredBefore() const { return reorderSlots.markedAbove(); }
+    bool hasCard() const { return pointer.hasCard(); }
 
     std::function<void(QPointF)> onAutoScroll;
     std::function<void(const ListItem& item, const ReorderItem& target, bool before)> onReorderItem;
-    void setCardFactory(DragCardFactory factory) { cardFactory = std::move(factory); }
+    void setCardFactory(DragCardFactory factory) { pointer.setCardFactory(std::move(factory)); }
 
 signals:
     void draggingChanged();
@@ -69,15 +69,11 @@ private:
     void finish();
 
     std::vector<DropTarget*> drops;
-    std::vector<ReorderTarget*> reorders;
+    ReorderSlots reorderSlots;
     std::optional<ListItem> dragged;
     QString draggedName;
-    QPointF lastPosition;
     DropTarget* hoveredDrop = nullptr;
-    ReorderTarget* hoveredReorder = nullptr;
-    bool before = false;
-    std::unique_ptr<DragCard> card;
-    DragCardFactory cardFactory;
+    DragPointer pointer;
     QColor cardColor{0xe6, 0xe0, 0xe9};
     QColor cardTextColor{0x1d, 0x1b, 0x20};
 };

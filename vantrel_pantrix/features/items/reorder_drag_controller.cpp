@@ -2,8 +2,6 @@
 
 #include "vantrel_pantrix/features/items/item_drag_card.h"
 
-#include <algorithm>
-
 ReorderKind reorderKindFromString(const QString& kind)
 {
     if (kind == QLatin1String("store"))
@@ -13,7 +11,7 @@ ReorderKind reorderKindFromString(const QString& kind)
     return ReorderKind::Item;
 }
 
-ReorderDragController::ReorderDragController(QObject* parent) : QObject(parent), cardFactory(&createOverlayDragCard) {}
+ReorderDragController::ReorderDragController(QObject* parent) : QObject(parent), pointer(&createOverlayDragCard) {}
 
 ReorderDragController::~ReorderDragController() { finish(); }
 
@@ -27,11 +25,7 @@ void ReorderDragController::start(QObject* context, const ReorderItem& entry, QP
 {
     finish();
     draggedEntry = entry;
-    lastPosition = position;
-    if (cardFactory)
-        card = cardFactory(context, entry.name, true, cardColor, cardTextColor);
-    if (card)
-        card->follow(position);
+    pointer.begin(context, entry.name, true, cardColor, cardTextColor, position);
     emit draggingChanged();
     hover(position);
 }
@@ -40,9 +34,7 @@ void ReorderDragController::move(QPointF position)
 {
     if (!draggedEntry)
         return;
-    lastPosition = position;
-    if (card)
-        card->follow(position);
+    pointer.moveTo(position);
     if (onAutoScroll)
         onAutoScroll(position);
     hover(position);
@@ -59,54 +51,27 @@ void ReorderDragController::drop(QPointF position)
         onReorder(*entry, *slotItem, above);
 }
 
-void ReorderDragController::registerReorder(ReorderTarget* target)
-{
-    if (std::find(targets.begin(), targets.end(), target) == targets.end())
-        targets.push_back(target);
-}
+void ReorderDragController::registerReorder(ReorderTarget* target) { reorderSlots.add(target); }
 
-void ReorderDragController::unregisterReorder(ReorderTarget* target)
-{
-    std::erase(targets, target);
-    if (hovered == target)
-        hovered = nullptr;
-}
+void ReorderDragController::unregisterReorder(ReorderTarget* target) { reorderSlots.remove(target); }
 
 ReorderTarget* ReorderDragController::targetAt(QPointF position) const
 {
     if (!draggedEntry)
         return nullptr;
-    for (ReorderTarget* target : targets) {
-        const ReorderItem item = target->item();
-        if (item.id == draggedEntry->id || item.scope != draggedEntry->scope)
-            continue;
-        const auto rect = target->globalRect();
-        if (rect && reorder_hit::contains(*rect, position))
-            return target;
-    }
-    return nullptr;
+    return reorderSlots.at(position, draggedEntry->id, draggedEntry->scope);
 }
 
 void ReorderDragController::hover(QPointF position)
 {
     ReorderTarget* slot = targetAt(position);
-    const bool above = slot ? reorder_hit::isAbove(slot, position) : false;
-    if (slot == hovered && above == before)
-        return;
-    if (hovered)
-        hovered->setDropEdge(std::nullopt);
-    hovered = slot;
-    before = above;
-    if (hovered)
-        hovered->setDropEdge(before);
+    reorderSlots.mark(slot, reorder_hit::isAbove(slot, position));
 }
 
 void ReorderDragController::finish()
 {
-    if (hovered)
-        hovered->setDropEdge(std::nullopt);
-    hovered = nullptr;
-    card.reset();
+    reorderSlots.unmark();
+    pointer.end();
     const bool was = draggedEntry.has_value();
     draggedEntry.reset();
     if (was)

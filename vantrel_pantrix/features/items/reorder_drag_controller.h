@@ -1,19 +1,13 @@
 #pragma once
 
-#include "vantrel_pantrix/features/items/reorder_drag_types.h"
+#include "vantrel_pantrix/features/items/drag_pointer.h"
+#include "vantrel_pantrix/features/items/reorder_drag_slots.h"
 
 #include <QColor>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
-#include <memory>
-#include <vector>
-
-/// Creates the floating card for a drag that starts from `context` (an item
-/// in a window); may return none, for instance without a window.
-using DragCardFactory = std::function<std::unique_ptr<DragCard>(QObject* context, const QString& name, bool bold,
-                                                                QColor background, QColor text)>;
 
 /// Drags store and section headers among the slots of their own scope and
 /// reports the drop (moved entry, target entry, before).
@@ -41,14 +35,14 @@ public:
 
     bool dragging() const { return draggedEntry.has_value(); }
     std::optional<ReorderItem> dragged() const { return draggedEntry; }
-    QPointF position() const { return lastPosition; }
-    ReorderTarget* hoveredSlot() const { return hovered; }
-    bool hoveredBefore() const { return before; }
-    bool hasCard() const { return card != nullptr; }
+    QPointF position() const { return pointer.position(); }
+    ReorderTarget* hoveredSlot() const { return reorderSlots.marked(); }
+    bool hoveredBefore() const { return reorderSlots.markedAbove(); }
+    bool hasCard() const { return pointer.hasCard(); }
 
     std::function<void(QPointF)> onAutoScroll;
     std::function<void(const ReorderItem& moved, const ReorderItem& target, bool before)> onReorder;
-    void setCardFactory(DragCardFactory factory) { cardFactory = std::move(factory); }
+    void setCardFactory(DragCardFactory factory) { pointer.setCardFactory(std::move(factory)); }
 
 signals:
     void draggingChanged();
@@ -58,13 +52,9 @@ private:
     void hover(QPointF position);
     void finish();
 
-    std::vector<ReorderTarget*> targets;
+    ReorderSlots reorderSlots;
     std::optional<ReorderItem> draggedEntry;
-    QPointF lastPosition;
-    ReorderTarget* hovered = nullptr;
-    bool before = false;
-    std::unique_ptr<DragCard> card;
-    DragCardFactory cardFactory;
+    DragPointer pointer;
     QColor cardColor{0xe6, 0xe0, 0xe9};
     QColor cardTextColor{0x1d, 0x1b, 0x20};
 };

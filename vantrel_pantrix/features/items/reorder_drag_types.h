@@ -5,7 +5,9 @@
 #include <QRectF>
 #include <QString>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 /// What a reorder entry stands for.
 enum class ReorderKind { Store, Section, Item };
@@ -66,3 +68,24 @@ inline bool isAbove(const ReorderTarget* target, QPointF position)
 }
 
 } // namespace reorder_hit
+
+namespace drag_targets {
+
+/// Registers a target once; a repeated registration keeps its first place.
+template <typename Target>
+void add(std::vector<Target*>& targets, Target* target)
+{
+    if (std::find(targets.begin(), targets.end(), target) == targets.end())
+        targets.push_back(target);
+}
+
+/// Forgets a target, and clears `marked` when it is that target, without touching it.
+template <typename Target>
+void remove(std::vector<Target*>& targets, Target*& marked, Target* target)
+{
+    std::erase(targets, target);
+    if (marked == target)
+        marked = nullptr;
+}
+
+} // namespace drag_targets
