@@ -180,44 +180,6 @@ void FilePreferencesStore::loaded(const QByteArray& bytes, bool readable)
         startSave();
 }
 
-std::optional<QString> FilePreferencesStore::getString(const QString& key) const
-{
-    const auto it = m_values.constFind(key);
-    if (it == m_values.cend())
-        return std::nullopt;
-    if (const auto* text = std::get_if<QString>(&*it))
-        return *text;
-    return std::nullopt;
-}
-
-std::optional<QStringList> FilePreferencesStore::getStringList(const QString& key) const
-{
-    const auto it = m_values.constFind(key);
-    if (it == m_values.cend())
-        return std::nullopt;
-    if (const auto* list = std::get_if<QStringList>(&*it))
-        return *list;
-    return std::nullopt;
-}
-
-QFuture<bool> FilePreferencesStore::setString(const QString& key, const QString& value)
-{
-    m_values.insert(key, value);
-    return changed(key);
-}
-
-QFuture<bool> FilePreferencesStore::setStringList(const QString& key, const QStringList& value)
-{
-    m_values.insert(key, value);
-    return changed(key);
-}
-
-QFuture<bool> FilePreferencesStore::remove(const QString& key)
-{
-    m_values.remove(key);
-    return changed(key);
-}
-
 QFuture<bool> FilePreferencesStore::changed(const QString& key)
 {
     if (!m_loaded)

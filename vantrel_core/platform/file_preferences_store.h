@@ -1,15 +1,13 @@
 #pragma once
 
-#include "preferences_store.h"
+#include "mapped_preferences_store.h"
 
-#include <QHash>
 #include <QObject>
 #include <QPromise>
 #include <QSet>
 #include <QThreadPool>
 
 #include <memory>
-#include <variant>
 #include <vector>
 
 /// The preferences store of the running app: every value in one JSON file.
@@ -22,7 +20,7 @@
 /// being killed. The file is replaced atomically (written beside it, synced,
 /// renamed), so a crash during a save leaves the previous file intact.
 /// Futures finish and all state changes on the thread that owns the store.
-class FilePreferencesStore final : public PreferencesStore {
+class FilePreferencesStore final : public MappedPreferencesStore {
 public:
     explicit FilePreferencesStore(QString filePath);
     /// Waits for the save in flight and stores what is not stored yet.
@@ -35,25 +33,16 @@ public:
     /// Loads the file (in the background). A missing file is an empty store;
     /// a damaged one is moved aside to "<file>.damaged" and the store starts empty.
     QFuture<void> open() override;
-    std::optional<QString> getString(const QString& key) const override;
-    std::optional<QStringList> getStringList(const QString& key) const override;
-    QFuture<bool> setString(const QString& key, const QString& value) override;
-    QFuture<bool> setStringList(const QString& key, const QStringList& value) override;
-    QFuture<bool> remove(const QString& key) override;
-
-    using Value = std::variant<QString, QStringList>;
-    using Values = QHash<QString, Value>;
 
 private:
     using Waiter = std::shared_ptr<QPromise<bool>>;
 
-    QFuture<bool> changed(const QString& key);
+    QFuture<bool> changed(const QString& key) override;
     void loaded(const QByteArray& bytes, bool readable);
     void startSave();
     void saveFinished(bool ok);
 
     QString m_path;
-    Values m_values;
     QSet<QString> m_changedBeforeLoad;
     bool m_loaded = false;
     std::shared_ptr<QPromise<void>> m_open;

@@ -1,31 +1,22 @@
 #pragma once
 
-#include "preferences_store.h"
+#include "mapped_preferences_store.h"
 
-#include <QHash>
 #include <QObject>
 
 #include <functional>
-#include <variant>
 #include <vector>
 
 /// A preferences store held in memory, for tests and for runs without a disk.
 /// Like the file store, a write takes effect for reads at once and its future
 /// completes later on the event loop; tests can make writes fail or hold them.
-class MemoryPreferencesStore final : public PreferencesStore {
+class MemoryPreferencesStore final : public MappedPreferencesStore {
 public:
-    using Value = std::variant<QString, QStringList>;
-
     MemoryPreferencesStore();
-    explicit MemoryPreferencesStore(QHash<QString, Value> initial);
+    explicit MemoryPreferencesStore(Values initial);
     ~MemoryPreferencesStore() override;
 
     QFuture<void> open() override;
-    std::optional<QString> getString(const QString& key) const override;
-    std::optional<QStringList> getStringList(const QString& key) const override;
-    QFuture<bool> setString(const QString& key, const QString& value) override;
-    QFuture<bool> setStringList(const QString& key, const QStringList& value) override;
-    QFuture<bool> remove(const QString& key) override;
 
     /// Writes and removals still change what reads give, but their futures give false.
     void setFailWrites(bool fail) { m_failWrites = fail; }
@@ -43,9 +34,8 @@ public:
     int writeCount() const { return m_writeCount; }
 
 private:
-    QFuture<bool> complete();
+    QFuture<bool> changed(const QString& key) override;
 
-    QHash<QString, Value> m_values;
     bool m_failWrites = false;
     bool m_asyncWrites = true;
     bool m_holdWrites = false;
