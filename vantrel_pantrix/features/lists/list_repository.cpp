@@ -19,14 +19,44 @@ Json nameAndVersion(const QString& name, qint64 version)
     return body;
 }
 
+// Every call holds its own copy of the client (the helpers take it by value):
+// the repository may go away while a call runs.
+
+/// GETs an array answer and decodes each element with T::fromJson.
+template <typename T>
+QCoro::Task<std::vector<T>> fetchAll(std::shared_ptr<ApiClient> api, QString path, const char* what)
+{
+    const auto answer = co_await api->get(path);
+    co_return answerArray(answerValue(answer, what), &T::fromJson, what);
+}
+
+/// POSTs `body` and decodes the record answered.
+template <typename T>
+QCoro::Task<T> postRecord(std::shared_ptr<ApiClient> api, QString path, Json body, const char* what)
+{
+    const auto answer = co_await api->post(path, body);
+    co_return answerRecord(answer, &T::fromJson, what);
+}
+
+/// PATCHes with `body` and decodes the record answered.
+template <typename T>
+QCoro::Task<T> patchRecord(std::shared_ptr<ApiClient> api, QString path, Json body, const char* what)
+{
+    const auto answer = co_await api->patch(path, body);
+    co_return answerRecord(answer, &T::fromJson, what);
+}
+
+QCoro::Task<> deleteAt(std::shared_ptr<ApiClient> api, QString path)
+{
+    co_await api->del(path);
+}
+
 } // namespace
 
 ListRepository::ListRepository(std::shared_ptr<ApiClient> api)
     : m_api(std::move(api))
 {
 }
-
-// Each call copies the client first: the repository may go away while a call runs.
 
 QCoro::Task<SyncChanges> ListRepository::fetchChanges(std::optional<qint64> version)
 {
@@ -38,55 +68,43 @@ QCoro::Task<SyncChanges> ListRepository::fetchChanges(std::optional<qint64> vers
 
 QCoro::Task<std::vector<ShoppingList>> ListRepository::fetchLists()
 {
-    auto api = m_api;
-    const auto answer = co_await api->get(QStringLiteral("/v1/lists"));
-    co_return answerArray(answerValue(answer, "lists"), &ShoppingList::fromJson, "lists");
+    return fetchAll<ShoppingList>(m_api, QStringLiteral("/v1/lists"), "lists");
 }
 
 QCoro::Task<ShoppingList> ListRepository::createList(QString name)
 {
-    auto api = m_api;
     Json body = Json::object();
     body["name"] = fromString(name);
-    const auto answer = co_await api->post(QStringLiteral("/v1/lists"), body);
-    co_return answerRecord(answer, &ShoppingList::fromJson, "a list");
+    return postRecord<ShoppingList>(m_api, QStringLiteral("/v1/lists"), std::move(body), "a list");
 }
 
 QCoro::Task<ShoppingList> ListRepository::renameList(QString listId, QString name, qint64 version)
 {
-    auto api = m_api;
-    const auto answer = co_await api->patch(lists(listId), nameAndVersion(name, version));
-    co_return answerRecord(answer, &ShoppingList::fromJson, "a list");
+    return patchRecord<ShoppingList>(m_api, lists(listId), nameAndVersion(name, version), "a list");
 }
 
 QCoro::Task<> ListRepository::deleteList(QString listId, qint64 version)
 {
-    auto api = m_api;
-    co_await api->del(lists(listId) + versionQuery(version));
+    return deleteAt(m_api, lists(listId) + versionQuery(version));
 }
 
 QCoro::Task<std::vector<ListItem>> ListRepository::fetchItems(QString listId)
 {
-    auto api = m_api;
-    const auto answer = co_await api->get(lists(listId) + QStringLiteral("/items"));
-    co_return answerArray(answerValue(answer, "items"), &ListItem::fromJson, "items");
+    return fetchAll<ListItem>(m_api, lists(listId) + QStringLiteral("/items"), "items");
 }
 
 QCoro::Task<ListItem> ListRepository::addItem(QString listId, QString name, QString clientId)
 {
-    auto api = m_api;
     Json body = Json::object();
     body["name"] = fromString(name);
     body["clientId"] = fromString(clientId);
-    const auto answer = co_await api->post(lists(listId) + QStringLiteral("/items"), body);
-    co_return answerRecord(answer, &ListItem::fromJson, "an item");
+    return postRecord<ListItem>(m_api, lists(listId) + QStringLiteral("/items"), std::move(body), "an item");
 }
 
 QCoro::Task<ListItem> ListRepository::updateItem(QString listId, QString itemId, std::optional<bool> checked,
                                                  std::optional<QString> name, std::optional<QString> notes,
                                                  std::optional<ItemPlacement> placement, qint64 version)
 {
-    auto api = m_api;
     Json body = Json::object();
     if (name)
         body["name"] = fromString(*name);
@@ -97,14 +115,13 @@ QCoro::Task<ListItem> ListRepository::updateItem(QString listId, QString itemId,
     if (placement)
         body["placement"] = placement->toJson();
     body["version"] = version;
-    const auto answer = co_await api->patch(lists(listId) + QStringLiteral("/items/") + itemId, body);
-    co_return answerRecord(answer, &ListItem::fromJson, "an item");
+    return patchRecord<ListItem>(m_api, lists(listId) + QStringLiteral("/items/") + itemId, std::move(body),
+                                 "an item");
 }
 
 QCoro::Task<> ListRepository::deleteItem(QString listId, QString itemId, qint64 version)
 {
-    auto api = m_api;
-    co_await api->del(lists(listId) + QStringLiteral("/items/") + itemId + versionQuery(version));
+    return deleteAt(m_api, lists(listId) + QStringLiteral("/items/") + itemId + versionQuery(version));
 }
 
 QCoro::Task<> ListRepository::moveItem(QString listId, QString itemId, QString targetListId, qint64 version)
@@ -118,81 +135,63 @@ QCoro::Task<> ListRepository::moveItem(QString listId, QString itemId, QString t
 
 QCoro::Task<std::vector<Store>> ListRepository::fetchStores(QString listId)
 {
-    auto api = m_api;
-    const auto answer = co_await api->get(lists(listId) + QStringLiteral("/stores"));
-    co_return answerArray(answerValue(answer, "stores"), &Store::fromJson, "stores");
+    return fetchAll<Store>(m_api, lists(listId) + QStringLiteral("/stores"), "stores");
 }
 
 QCoro::Task<Store> ListRepository::addStore(QString listId, QString name, QString clientId)
 {
-    auto api = m_api;
     Json body = Json::object();
     body["name"] = fromString(name);
     body["clientId"] = fromString(clientId);
-    const auto answer = co_await api->post(lists(listId) + QStringLiteral("/stores"), body);
-    co_return answerRecord(answer, &Store::fromJson, "a store");
+    return postRecord<Store>(m_api, lists(listId) + QStringLiteral("/stores"), std::move(body), "a store");
 }
 
 QCoro::Task<Store> ListRepository::renameStore(QString listId, QString storeId, QString name, qint64 version)
 {
-    auto api = m_api;
-    const auto answer =
-        co_await api->patch(lists(listId) + QStringLiteral("/stores/") + storeId, nameAndVersion(name, version));
-    co_return answerRecord(answer, &Store::fromJson, "a store");
+    return patchRecord<Store>(m_api, lists(listId) + QStringLiteral("/stores/") + storeId,
+                              nameAndVersion(name, version), "a store");
 }
 
 QCoro::Task<> ListRepository::deleteStore(QString listId, QString storeId, qint64 version)
 {
-    auto api = m_api;
-    co_await api->del(lists(listId) + QStringLiteral("/stores/") + storeId + versionQuery(version));
+    return deleteAt(m_api, lists(listId) + QStringLiteral("/stores/") + storeId + versionQuery(version));
 }
 
 QCoro::Task<std::vector<Section>> ListRepository::fetchSections(QString listId)
 {
-    auto api = m_api;
-    const auto answer = co_await api->get(lists(listId) + QStringLiteral("/sections"));
-    co_return answerArray(answerValue(answer, "sections"), &Section::fromJson, "sections");
+    return fetchAll<Section>(m_api, lists(listId) + QStringLiteral("/sections"), "sections");
 }
 
 QCoro::Task<Section> ListRepository::addSection(QString listId, QString clientId, QString name, QString storeId)
 {
-    auto api = m_api;
     Json body = Json::object();
     body["storeId"] = fromString(storeId);
     body["name"] = fromString(name);
     body["clientId"] = fromString(clientId);
-    const auto answer = co_await api->post(lists(listId) + QStringLiteral("/sections"), body);
-    co_return answerRecord(answer, &Section::fromJson, "a section");
+    return postRecord<Section>(m_api, lists(listId) + QStringLiteral("/sections"), std::move(body), "a section");
 }
 
 QCoro::Task<Section> ListRepository::renameSection(QString listId, QString sectionId, QString name, qint64 version)
 {
-    auto api = m_api;
-    const auto answer =
-        co_await api->patch(lists(listId) + QStringLiteral("/sections/") + sectionId, nameAndVersion(name, version));
-    co_return answerRecord(answer, &Section::fromJson, "a section");
+    return patchRecord<Section>(m_api, lists(listId) + QStringLiteral("/sections/") + sectionId,
+                                nameAndVersion(name, version), "a section");
 }
 
 QCoro::Task<std::vector<ListMember>> ListRepository::fetchMembers(QString listId)
 {
-    auto api = m_api;
-    const auto answer = co_await api->get(lists(listId) + QStringLiteral("/members"));
-    co_return answerArray(answerValue(answer, "members"), &ListMember::fromJson, "members");
+    return fetchAll<ListMember>(m_api, lists(listId) + QStringLiteral("/members"), "members");
 }
 
 QCoro::Task<ListMember> ListRepository::shareList(QString listId, QString email)
 {
-    auto api = m_api;
     Json body = Json::object();
     body["email"] = fromString(email);
-    const auto answer = co_await api->post(lists(listId) + QStringLiteral("/members"), body);
-    co_return answerRecord(answer, &ListMember::fromJson, "a member");
+    return postRecord<ListMember>(m_api, lists(listId) + QStringLiteral("/members"), std::move(body), "a member");
 }
 
 QCoro::Task<> ListRepository::revokeMember(QString listId, QString userId)
 {
-    auto api = m_api;
-    co_await api->del(lists(listId) + QStringLiteral("/members/") + userId);
+    return deleteAt(m_api, lists(listId) + QStringLiteral("/members/") + userId);
 }
 
 const Provider<std::shared_ptr<ListRepository>> listRepositoryProvider{
