@@ -19,6 +19,14 @@ Json nameAndVersion(const QString& name, qint64 version)
     return body;
 }
 
+Json nameAndClientId(const QString& name, const QString& clientId)
+{
+    Json body = Json::object();
+    body["name"] = fromString(name);
+    body["clientId"] = fromString(clientId);
+    return body;
+}
+
 // Every call holds its own copy of the client (the helpers take it by value):
 // the repository may go away while a call runs.
 
@@ -95,10 +103,8 @@ QCoro::Task<std::vector<ListItem>> ListRepository::fetchItems(QString listId)
 
 QCoro::Task<ListItem> ListRepository::addItem(QString listId, QString name, QString clientId)
 {
-    Json body = Json::object();
-    body["name"] = fromString(name);
-    body["clientId"] = fromString(clientId);
-    return postRecord<ListItem>(m_api, lists(listId) + QStringLiteral("/items"), std::move(body), "an item");
+    return postRecord<ListItem>(m_api, lists(listId) + QStringLiteral("/items"), nameAndClientId(name, clientId),
+                                "an item");
 }
 
 QCoro::Task<ListItem> ListRepository::updateItem(QString listId, QString itemId, std::optional<bool> checked,
@@ -140,10 +146,8 @@ QCoro::Task<std::vector<Store>> ListRepository::fetchStores(QString listId)
 
 QCoro::Task<Store> ListRepository::addStore(QString listId, QString name, QString clientId)
 {
-    Json body = Json::object();
-    body["name"] = fromString(name);
-    body["clientId"] = fromString(clientId);
-    return postRecord<Store>(m_api, lists(listId) + QStringLiteral("/stores"), std::move(body), "a store");
+    return postRecord<Store>(m_api, lists(listId) + QStringLiteral("/stores"), nameAndClientId(name, clientId),
+                             "a store");
 }
 
 QCoro::Task<Store> ListRepository::renameStore(QString listId, QString storeId, QString name, qint64 version)
