@@ -1,10 +1,6 @@
 #include "vantrel_pantrix/features/items/item_rows_model.h"
 
-ItemRowsModel::ItemRowsModel(QObject* parent) : KeyedListModel(parent)
-{
-    connect(this, &QAbstractItemModel::rowsInserted, this, &ItemRowsModel::countChanged);
-    connect(this, &QAbstractItemModel::rowsRemoved, this, &ItemRowsModel::countChanged);
-}
+ItemRowsModel::ItemRowsModel(QObject* parent) : KeyedListModel(parent) {}
 
 QVariant ItemRowsModel::data(const QModelIndex& index, int role) const
 {

@@ -15,7 +15,6 @@ class ItemRowsModel : public KeyedListModel<ItemRow, ListItem> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the list screen")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role {
@@ -34,14 +33,10 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     void setItems(const std::vector<ListItem>& items);
-    int count() const { return int(rows.size()); }
     /// The item at a row (for the screen's handlers).
     const ListItem& itemAt(int row) const { return rows[size_t(row)].item; }
     /// The row of an item id, or -1.
     Q_INVOKABLE int rowOf(const QString& itemId) const;
-
-signals:
-    void countChanged();
 
 protected:
     QString keyOf(const ListItem& item) const override { return item.id; }

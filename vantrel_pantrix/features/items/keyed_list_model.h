@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include "vantrel_pantrix/features/items/counted_list_model.h"
+
 #include <QSet>
 #include <QString>
 
@@ -11,9 +12,9 @@
 /// views keep their delegates for rows that stay. `Row` holds a `QString key`;
 /// `Source` is what the rows are made from.
 template <typename Row, typename Source>
-class KeyedListModel : public QAbstractListModel {
+class KeyedListModel : public CountedListModel {
 public:
-    using QAbstractListModel::QAbstractListModel;
+    using CountedListModel::CountedListModel;
 
     int rowCount(const QModelIndex& parent = {}) const override
     {

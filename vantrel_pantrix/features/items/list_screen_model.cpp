@@ -5,13 +5,6 @@ namespace {
 const QString unsectionedKey = QStringLiteral("unsectioned");
 const QString unknownStoreKey = QStringLiteral("unknown");
 
-template <typename Model>
-void connectCount(Model* model)
-{
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, model, &Model::countChanged);
-    QObject::connect(model, &QAbstractItemModel::rowsRemoved, model, &Model::countChanged);
-}
-
 const std::vector<ListItem> noItems;
 const std::vector<SectionBlock> noBlocks;
 
@@ -19,10 +12,7 @@ const std::vector<SectionBlock> noBlocks;
 
 // --- SectionBlocksModel ---
 
-SectionBlocksModel::SectionBlocksModel(QObject* parent) : KeyedListModel(parent)
-{
-    connectCount(this);
-}
+SectionBlocksModel::SectionBlocksModel(QObject* parent) : KeyedListModel(parent) {}
 
 QVariant SectionBlocksModel::data(const QModelIndex& index, int role) const
 {
@@ -81,10 +71,7 @@ QList<int> SectionBlocksModel::merge(BlockRow& row, const SectionBlock& block)
 
 // --- StoreGroupsModel ---
 
-StoreGroupsModel::StoreGroupsModel(QObject* parent) : KeyedListModel(parent)
-{
-    connectCount(this);
-}
+StoreGroupsModel::StoreGroupsModel(QObject* parent) : KeyedListModel(parent) {}
 
 QVariant StoreGroupsModel::data(const QModelIndex& index, int role) const
 {

@@ -20,7 +20,6 @@ class SectionBlocksModel : public KeyedListModel<BlockRow, SectionBlock> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the list screen")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role {
@@ -38,12 +37,8 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     void setBlocks(const std::vector<SectionBlock>& blocks);
-    int count() const { return int(rows.size()); }
     const SectionBlock& blockAt(int row) const { return rows[size_t(row)].block; }
     ItemRowsModel* itemsAt(int row) const { return rows[size_t(row)].items.get(); }
-
-signals:
-    void countChanged();
 
 protected:
     QString keyOf(const SectionBlock& block) const override;
@@ -64,7 +59,6 @@ class StoreGroupsModel : public KeyedListModel<StoreGroupRow, StoreGroup> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the list screen")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role {
@@ -85,13 +79,9 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     void setGroups(const std::vector<StoreGroup>& groups);
-    int count() const { return int(rows.size()); }
     const StoreGroup& groupAt(int row) const { return rows[size_t(row)].group; }
     SectionBlocksModel* blocksAt(int row) const { return rows[size_t(row)].blocks.get(); }
     ItemRowsModel* itemsAt(int row) const { return rows[size_t(row)].items.get(); }
-
-signals:
-    void countChanged();
 
 protected:
     QString keyOf(const StoreGroup& group) const override;

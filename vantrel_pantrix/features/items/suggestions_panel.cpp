@@ -1,10 +1,6 @@
 #include "vantrel_pantrix/features/items/suggestions_panel.h"
 
-SuggestionRowsModel::SuggestionRowsModel(QObject* parent) : KeyedListModel(parent)
-{
-    connect(this, &QAbstractItemModel::rowsInserted, this, &SuggestionRowsModel::countChanged);
-    connect(this, &QAbstractItemModel::rowsRemoved, this, &SuggestionRowsModel::countChanged);
-}
+SuggestionRowsModel::SuggestionRowsModel(QObject* parent) : KeyedListModel(parent) {}
 
 QVariant SuggestionRowsModel::data(const QModelIndex& index, int role) const
 {

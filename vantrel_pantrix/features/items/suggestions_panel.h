@@ -25,7 +25,6 @@ class SuggestionRowsModel : public KeyedListModel<SuggestionRow, KeyedSuggestion
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the add field")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role {
@@ -42,10 +41,6 @@ public:
 
     void setStoreNames(StoreNameOf storeNameOf) { storeName = std::move(storeNameOf); }
     void setSuggestions(const QList<Suggestion>& suggestions);
-    int count() const { return int(rows.size()); }
-
-signals:
-    void countChanged();
 
 protected:
     QString keyOf(const KeyedSuggestion& keyed) const override { return keyed.key; }
