@@ -53,6 +53,8 @@ public:
     void sync();
     /// Cuts or restores the connection to the service.
     void setOnline(bool online);
+    /// The connections opened from now on take these faults in order.
+    void queueFault(FaultProxy::Fault fault) { m_proxy.pushFault(fault); }
 
     DeviceEngine& engine() { return *m_engine; }
     const ServiceAccount& account() const { return m_account; }

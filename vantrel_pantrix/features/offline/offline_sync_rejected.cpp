@@ -173,7 +173,24 @@ QCoro::Task<std::optional<OfflineSync::Settled>> OfflineSync::handleRejected(Lis
                           QStringLiteral(" was changed on another device, so your rename was not saved.")
                     : QStringLiteral("A section was removed on another device, so your rename was not saved.");
         co_return dropWithNotice(notice);
-    } else if (dynamic_cast<const MoveToListOp*>(&op)) {
+    } else if (const auto* move = dynamic_cast<const MoveToListOp*>(&op)) {
+        // When the answer to the move was lost on its way back, the move was
+        // sent again and refused: the item is in the target list already.
+        const QString itemId = move->itemId;
+        const QString targetListId = move->targetListId;
+        if (!find(listId, itemId)) {
+            try {
+                co_await refreshList(repository, targetListId);
+            } catch (const ApiException& e) {
+                unreachable = e;
+            }
+            if (unreachable && unreachable->statusCode != 404) {
+                m_offline = unreachable->statusCode == 0;
+                co_return std::nullopt;
+            }
+            if (!unreachable && find(targetListId, itemId))
+                co_return alreadyApplied;
+        }
         co_return dropWithNotice(error.message);
     }
     co_return alreadyApplied;
