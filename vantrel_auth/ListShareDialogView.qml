@@ -12,6 +12,8 @@ Dialog {
     property ListShareDialog model
     // The colour of error texts; screens pass the theme's.
     property color errorColor: Material.color(Material.Red)
+    // Text on the filled Share button; the screen passes its theme's colour.
+    property color filledTextColor: "white"
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -61,13 +63,13 @@ Dialog {
                 onAccepted: dialog.model.share()
             }
 
-            Button {
+            FilledButton {
                 objectName: "share-submit"
                 visible: dialog.model !== null && dialog.model.owner
                 enabled: dialog.model !== null && dialog.model.canShare
                 Layout.alignment: Qt.AlignRight
                 text: "Share"
-                highlighted: true
+                textColor: dialog.filledTextColor
                 onClicked: dialog.model.share()
             }
 

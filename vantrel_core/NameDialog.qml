@@ -17,12 +17,13 @@ Dialog {
     property int maximumLength: NameDialogRules.maximumLength
     // "sentences" or "words": how the keyboard capitalises.
     property string capitalization: "sentences"
+    // Text on the filled action button; screens pass their theme's colour.
+    property color actionTextColor: "white"
 
     signal finished(var name)
 
     property bool submitted: false
     readonly property alias field: nameField
-
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
@@ -80,10 +81,10 @@ Dialog {
             font.capitalization: Font.MixedCase
             onClicked: dialog.close()
         }
-        Button {
+        FilledButton {
             objectName: dialog.actionKey
             text: dialog.actionLabel
-            highlighted: true
+            textColor: dialog.actionTextColor
             font.capitalization: Font.MixedCase
             enabled: NameDialogRules.canSubmit(nameField.text)
             onClicked: dialog.submit()

@@ -26,6 +26,14 @@ Item {
     Material.background: root.app.theme.surface
     Material.foreground: root.app.theme.onSurface
 
+    // Dialogs and menus are shown in the window's overlay, outside this item:
+    // the window carries the same colours so that they follow the theme too.
+    Binding { target: root.Window.window; property: "Material.theme"; value: root.Material.theme; when: root.Window.window !== null }
+    Binding { target: root.Window.window; property: "Material.primary"; value: root.app.theme.primary; when: root.Window.window !== null }
+    Binding { target: root.Window.window; property: "Material.accent"; value: root.app.theme.primary; when: root.Window.window !== null }
+    Binding { target: root.Window.window; property: "Material.background"; value: root.app.theme.surface; when: root.Window.window !== null }
+    Binding { target: root.Window.window; property: "Material.foreground"; value: root.app.theme.onSurface; when: root.Window.window !== null }
+
     implicitWidth: 900
     implicitHeight: 700
 
@@ -57,5 +65,11 @@ Item {
                 setSource(url, initial)
             }
         }
+    }
+
+    // The app's notices, above every page: one that a screen shows just before
+    // the location changes (the logout warning) stays on the next page.
+    SnackBarView {
+        host: root.app.snackBars
     }
 }

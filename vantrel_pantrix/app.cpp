@@ -1,9 +1,11 @@
 #include "app.h"
 
 #include "vantrel_core/app_theme_colors.h"
+#include "vantrel_core/snack_bar.h"
 #include "vantrel_core/platform/router.h"
 #include "vantrel_pantrix/app_pages.h"
 #include "vantrel_pantrix/app_providers.h"
+#include "vantrel_pantrix/features/lists/lists_providers.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -22,6 +24,7 @@ VantrelPantrixApp::VantrelPantrixApp(std::shared_ptr<ProviderContainer> containe
 {
     m_router = m_container->read(routerProvider);
     m_pages = new AppPages(m_router.get(), this);
+    m_snackBars = m_container->read(snackBarHostProvider);
     m_themeMode = m_container->read(themeModeProvider);
     m_themeSubscription = m_container->listen(themeModeProvider, [this](ThemeMode, ThemeMode next) {
         const bool wasDark = dark();

@@ -12,6 +12,7 @@
 #include <memory>
 
 class Router;
+class SnackBarHost;
 
 /// The root view's state: title, theme and the router's pages. It holds the
 /// dependency container for the views; screens reach their objects through it.
@@ -24,6 +25,7 @@ class VantrelPantrixApp : public QObject {
     Q_PROPERTY(bool dark READ dark NOTIFY darkChanged)
     Q_PROPERTY(AppThemeColors* theme READ theme CONSTANT)
     Q_PROPERTY(AppPages* pages READ pages CONSTANT)
+    Q_PROPERTY(SnackBarHost* snackBars READ snackBars CONSTANT)
 public:
     explicit VantrelPantrixApp(std::shared_ptr<ProviderContainer> container, QObject* parent = nullptr);
     ~VantrelPantrixApp() override;
@@ -34,6 +36,8 @@ public:
     bool dark() const;
     AppThemeColors* theme() const { return m_theme; }
     AppPages* pages() const { return m_pages; }
+    /// The app's notices, drawn above every page so that they outlast a change of location.
+    SnackBarHost* snackBars() const { return m_snackBars.get(); }
 
     ProviderContainer& container() { return *m_container; }
     Router& router() { return *m_router; }
@@ -64,4 +68,5 @@ private:
     bool m_systemDark = false;
     AppThemeColors* m_theme;
     AppPages* m_pages;
+    std::shared_ptr<SnackBarHost> m_snackBars;
 };

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "support/app_window.h"
 #include "support/scripted_http_server.h"
-#include "shell/app_harness.h"
+#include "vantrel_auth/auth_controller.h"
 #include "vantrel_auth/auth_providers.h"
 
 #include <QJsonDocument>
@@ -9,30 +10,17 @@
 #include <gtest/gtest.h>
 
 /// The root view against a loopback list service, started signed out on the login screen.
-class AuthScreens : public ::testing::Test {
+class AuthScreens : public ::testing::Test, public AppWindow {
 protected:
     ScriptedHttpServer server;
-    std::unique_ptr<AppHarness> h;
 
     void SetUp() override
     {
-        h = std::make_unique<AppHarness>(std::vector<Override>{apiBaseUrlProvider.overrideWithValue(server.url("/api"))});
-        ASSERT_TRUE(AppHarness::waitFor([&] { return h->location() == "/login"; }));
+        ASSERT_TRUE(start({apiBaseUrlProvider.overrideWithValue(server.url("/api"))}, {800, 640}));
+        ASSERT_TRUE(ui.waitFor([&] { return location() == "/login"; }, 5000));
     }
-
-    QQuickItem* find(const QString& key) const
-    {
-        QQuickItem* item = h->find(key);
-        EXPECT_NE(item, nullptr) << key.toStdString();
-        return item;
-    }
-    QString text(const QString& key) const { return find(key)->property("text").toString(); }
-    bool shown(const QString& key) const
-    {
-        QQuickItem* item = h->find(key);
-        return item && item->isVisible();
-    }
-    std::shared_ptr<AuthController> auth() { return h->container().notifier(authProvider); }
+    // The window goes before the server it talks to.
+    void TearDown() override { stop(); }
 
     static ScriptedResponse signedIn(const QString& id = "u1")
     {

@@ -15,33 +15,33 @@ protected:
     void SetUp() override
     {
         AuthScreens::SetUp();
-        h->app->go("/register");
-        ASSERT_EQ(h->location(), "/register");
+        app->go("/register");
+        ASSERT_EQ(location(), "/register");
     }
 };
 
 TEST_F(RegisterScreen, ShowsEveryFieldErrorAtOnce)
 {
-    h->typeInto(find("register-email"), "ab");
-    h->typeInto(find("register-password"), "1234567");
-    h->typeInto(find("register-confirm"), "7654321");
-    h->click(find("register-submit"));
-    EXPECT_EQ(text("register-email-error"), "Enter a valid email");
-    EXPECT_EQ(text("register-password-error"), "Use at least 8 characters");
-    EXPECT_EQ(text("register-confirm-error"), "Passwords do not match");
-    AppHarness::settle();
+    ui.type("register-email", "ab");
+    ui.type("register-password", "1234567");
+    ui.type("register-confirm", "7654321");
+    ui.click("register-submit");
+    EXPECT_EQ(ui.text("register-email-error"), "Enter a valid email");
+    EXPECT_EQ(ui.text("register-password-error"), "Use at least 8 characters");
+    EXPECT_EQ(ui.text("register-confirm-error"), "Passwords do not match");
+    ui.settle();
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
 TEST_F(RegisterScreen, EnterInTheConfirmationRegistersWithTheTrimmedEmail)
 {
     server.enqueue(signedIn("u7"));
-    h->typeInto(find("register-email"), " new@example.com ");
-    h->typeInto(find("register-password"), "longenough");
-    h->typeInto(find("register-confirm"), "longenough");
-    QTest::keyClick(h->view.get(), Qt::Key_Return);
-    EXPECT_FALSE(find("register-submit")->isEnabled());
-    ASSERT_TRUE(AppHarness::waitFor([&] { return h->location() == "/"; }));
+    ui.type("register-email", " new@example.com ");
+    ui.type("register-password", "longenough");
+    ui.type("register-confirm", "longenough");
+    QTest::keyClick(ui.window.get(), Qt::Key_Return);
+    EXPECT_FALSE(ui.item("register-submit")->isEnabled());
+    ASSERT_TRUE(ui.waitFor([&] { return location() == "/"; }));
     ASSERT_EQ(server.requests().size(), 1);
     EXPECT_EQ(server.requests()[0].target, "/api/v1/auth/register");
     EXPECT_EQ(body(0).value("email").toString(), "new@example.com");
@@ -51,37 +51,37 @@ TEST_F(RegisterScreen, EnterInTheConfirmationRegistersWithTheTrimmedEmail)
 TEST_F(RegisterScreen, TakenEmailShowsTheServiceMessage)
 {
     server.enqueue(refused(409, "email_taken", "An account with this email already exists."));
-    h->typeInto(find("register-email"), "ann@example.com");
-    h->typeInto(find("register-password"), "longenough");
-    h->typeInto(find("register-confirm"), "longenough");
-    h->click(find("register-submit"));
-    ASSERT_TRUE(AppHarness::waitFor([&] { return shown("register-error"); }));
-    EXPECT_EQ(text("register-error"), "An account with this email already exists.");
-    EXPECT_EQ(h->location(), "/register");
+    ui.type("register-email", "ann@example.com");
+    ui.type("register-password", "longenough");
+    ui.type("register-confirm", "longenough");
+    ui.click("register-submit");
+    ASSERT_TRUE(ui.waitFor([&] { return ui.shows("register-error"); }));
+    EXPECT_EQ(ui.text("register-error"), "An account with this email already exists.");
+    EXPECT_EQ(location(), "/register");
 }
 
 TEST_F(RegisterScreen, GuestWarningButtonsLeadBackOrToLogin)
 {
-    h->typeInto(find("register-email"), "kept@example.com");
-    h->click(find("register-skip"));
-    EXPECT_TRUE(shown("guest-warning"));
-    h->click(find("guest-create-account")); // back to the register form
-    EXPECT_TRUE(shown("register-email"));
-    EXPECT_EQ(text("register-email"), "kept@example.com");
+    ui.type("register-email", "kept@example.com");
+    ui.click("register-skip");
+    EXPECT_TRUE(ui.shows("guest-warning"));
+    ui.click("guest-create-account"); // back to the register form
+    EXPECT_TRUE(ui.shows("register-email"));
+    EXPECT_EQ(ui.text("register-email"), "kept@example.com");
 
-    h->click(find("register-skip"));
-    h->click(find("guest-login"));
-    EXPECT_EQ(h->location(), "/login");
+    ui.click("register-skip");
+    ui.click("guest-login");
+    EXPECT_EQ(location(), "/login");
 
-    h->app->go("/register");
-    h->click(find("register-skip"));
-    h->click(find("guest-continue"));
+    app->go("/register");
+    ui.click("register-skip");
+    ui.click("guest-continue");
     EXPECT_EQ(auth()->state().status(), AuthStatus::guest);
-    EXPECT_EQ(h->location(), "/");
+    EXPECT_EQ(location(), "/");
 }
 
 TEST_F(RegisterScreen, AlreadyHaveAnAccountGoesToLogin)
 {
-    h->click(h->findByText("I already have an account"));
-    EXPECT_EQ(h->location(), "/login");
+    ui.click(ui.buttonWithText("I already have an account"));
+    EXPECT_EQ(location(), "/login");
 }

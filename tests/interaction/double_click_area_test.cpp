@@ -1,6 +1,6 @@
 #include "vantrel_core/double_click_area.h"
 
-#include "quick_fixture.h"
+#include "support/quick_fixture.h"
 #include "support/fake_clock.h"
 
 #include <QPointingDevice>

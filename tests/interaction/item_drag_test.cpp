@@ -3,7 +3,7 @@
 #include "vantrel_pantrix/features/items/item_gesture.h"
 #include "vantrel_pantrix/features/items/reorder_drag_slot.h"
 
-#include "quick_fixture.h"
+#include "support/quick_fixture.h"
 
 #include <QSignalSpy>
 
@@ -101,7 +101,7 @@ TEST_F(ItemDragItemTest, InnermostZoneWinsThenSlotOfSameScopeThenOtherScopeIgnor
     EXPECT_FALSE(controller->dragging());
     EXPECT_FALSE(hovered("store-zone-2"));
     settle();
-    EXPECT_FALSE(QuickFixture::findItem(window->contentItem(), "drag-card"));
+    EXPECT_FALSE(find("drag-card"));
 }
 
 TEST_F(ItemDragItemTest, DropOnARowOfTheBlockReorders)

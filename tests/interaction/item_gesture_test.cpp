@@ -1,7 +1,7 @@
 #include "vantrel_core/context_menu.h"
 #include "vantrel_pantrix/features/items/item_gesture.h"
 
-#include "quick_fixture.h"
+#include "support/quick_fixture.h"
 #include "support/fake_clock.h"
 
 #include <QPointingDevice>

@@ -3,7 +3,7 @@
 #include "vantrel_pantrix/features/items/reorder_drag_controller.h"
 #include "vantrel_pantrix/features/items/reorder_drag_slot.h"
 
-#include "quick_fixture.h"
+#include "support/quick_fixture.h"
 #include "support/fake_clock.h"
 
 #include <QPointingDevice>

@@ -1,6 +1,6 @@
 #include "vantrel_pantrix/core/section_columns.h"
 
-#include "quick_fixture.h"
+#include "support/quick_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sharing/quick_window.h"
+#include "support/app_window.h"
 #include "support/fake_clock.h"
 #include "support/scripted_http_server.h"
 
@@ -72,24 +72,17 @@ private:
 
 /// The real root view offscreen over a container with memory stores, a fake
 /// clock, the scripted list service on loopback and the test engine.
-class AppFixture : public ::testing::Test {
+class AppFixture : public ::testing::Test, public AppWindow {
 protected:
     ScriptedHttpServer server;
     std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
     std::shared_ptr<RemoteState> remote = std::make_shared<RemoteState>();
-    std::shared_ptr<MemoryPreferencesStore> preferences = std::make_shared<MemoryPreferencesStore>();
-    std::shared_ptr<MemoryCredentialStore> credentials = std::make_shared<MemoryCredentialStore>();
-    QuickWindow ui;
-    VantrelPantrixApp* app = nullptr;
-    QList<RecordedRequest> created;
 
     void start()
     {
-        initialiseToolkit();
-        auto overrides = startupOverrides(preferences, credentials);
         auto platform = OfflinePlatform{clock, std::make_shared<SystemRandomSource>(), nullptr};
         auto state = remote;
-        overrides.push_back(tokenStoreProvider.overrideWithValue(std::make_shared<SecureTokenStore>(credentials)));
+        std::vector<Override> overrides;
         overrides.push_back(apiBaseUrlProvider.overrideWithValue(server.url("/api")));
         overrides.push_back(offlinePlatformProvider.overrideWithValue(platform));
         overrides.push_back(offlineSyncProvider.overrideWith([state](Ref& ref) -> std::shared_ptr<OfflineSync> {
@@ -105,35 +98,15 @@ protected:
             ref.onDispose([engine] { engine->dispose(); });
             return engine;
         }));
-        auto* view = new QQuickView();
-        ui.window.reset(view);
-        app = showRootView(view, std::make_shared<ProviderContainer>(std::move(overrides)));
-        view->resize(480, 720);
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+        ASSERT_TRUE(AppWindow::start(std::move(overrides)));
         ASSERT_TRUE(ui.waitFor([&] { return app->container().read(authProvider).status() != AuthStatus::unknown; }));
     }
 
-    void TearDown() override
-    {
-        // Pages the router dropped are deleted later; they go before the view.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (auto* view = qobject_cast<QQuickView*>(ui.window.get()))
-            view->setSource({});
-        ui.window.reset();
-        // Let started work (store writes and their completions) finish: a
-        // completion still queued when the application ends cannot be delivered.
-        for (int i = 0; i < 5; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCoreApplication::processEvents();
-        }
-    }
+    // The window goes before the clock and the server it uses.
+    void TearDown() override { stop(); }
 
-    std::shared_ptr<AuthController> auth() { return app->container().notifier(authProvider); }
     std::shared_ptr<OfflineSync> engine() { return app->container().read(offlineSyncProvider); }
     SnackBarHost& snackBars() { return *app->container().read(snackBarHostProvider); }
-    QString location() { return app->router().location(); }
 
     void startAsGuest()
     {
@@ -154,7 +127,7 @@ protected:
                     200, R"({"token":"t0k","user":{"id":"7","email":"ann@example.com","displayName":"Ann"}})");
             if (r.method == "POST" && r.target == "/api/v1/lists")
                 return createAnswer(r);
-            return ScriptedResponse::json(404, R"({"error":{"code":"not_found","message":"Not found."}})");
+            return otherAnswer(r);
         });
         start();
         awaitLogin();
@@ -170,6 +143,10 @@ protected:
             201, QStringLiteral(R"({"id":"900","name":"%1","role":"owner","version":1})")
                      .arg(body.value("name").toString())
                      .toUtf8());
+    };
+
+    std::function<ScriptedResponse(const RecordedRequest&)> otherAnswer = [](const RecordedRequest&) {
+        return ScriptedResponse::json(404, R"({"error":{"code":"not_found","message":"Not found."}})");
     };
 
     void awaitLogin()
@@ -195,7 +172,7 @@ protected:
         return entries;
     }
 
-    void closeMenus() { QTest::keyClick(ui.window.get(), Qt::Key_Escape); ui.settle(); }
+    void closeMenus() { ui.key(Qt::Key_Escape); }
 
     /// A single click on a row, then the double-click window passes.
     void clickRow(const QString& listId)
@@ -207,13 +184,9 @@ protected:
 
     void doubleClickRow(const QString& listId)
     {
-        QQuickItem* row = ui.visibleItem("list-tile-" + listId);
-        ASSERT_TRUE(row);
-        const QPoint at = ui.centre(row);
-        QTest::mouseClick(ui.window.get(), Qt::LeftButton, {}, at);
+        ui.click("list-tile-" + listId);
         clock->advance(std::chrono::milliseconds(120));
-        QTest::mouseClick(ui.window.get(), Qt::LeftButton, {}, at);
-        ui.settle();
+        ui.click("list-tile-" + listId);
     }
 };
 

@@ -246,10 +246,16 @@ TEST_F(AppFixture, LoggingOutOfflineWithUnsentChangesWarnsAndSignsOut)
     ui.click("list-menu");
     ui.click("menu-logout");
     ASSERT_TRUE(ui.waitFor([&] { return auth()->state().status() == AuthStatus::signedOut; }));
-    EXPECT_TRUE(snackBars().visible());
-    EXPECT_EQ(snackBars().text(),
-              "Changes that have not synced stay on this device and sync when you sign in again.");
     ASSERT_TRUE(ui.waitFor([&] { return location() == "/login"; }));
+    // The warning outlasts the move to the login screen, drawn once.
+    EXPECT_TRUE(ui.shows("login-email"));
+    EXPECT_EQ(ui.items("snack-bar").size(), 1);
+    EXPECT_TRUE(ui.shows("snack-bar"));
+    EXPECT_EQ(ui.text("snack-bar-text"),
+              "Changes that have not synced stay on this device and sync when you sign in again.");
+    clock->advance(std::chrono::milliseconds(4000));
+    ui.settle();
+    EXPECT_FALSE(ui.shows("snack-bar"));
 }
 
 TEST_F(AppFixture, AListPageFollowsTheLoadOfTheLists)

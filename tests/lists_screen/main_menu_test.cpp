@@ -1,4 +1,4 @@
-#include "sharing/quick_window.h"
+#include "support/quick_window.h"
 #include "support/fake_clock.h"
 
 #include "vantrel_auth/banners.h"

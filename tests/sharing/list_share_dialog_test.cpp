@@ -1,4 +1,4 @@
-#include "sharing/quick_window.h"
+#include "support/quick_window.h"
 
 #include "vantrel_auth/share_dialog.h"
 #include "vantrel_core/api_exception.h"

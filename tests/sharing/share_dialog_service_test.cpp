@@ -1,7 +1,7 @@
 // The sharing dialog of a list over the member endpoints: against a scripted
 // loopback server for the exact requests and refusals, and against the
 // reference list service end to end.
-#include "sharing/quick_window.h"
+#include "support/quick_window.h"
 #include "support/await_task.h"
 #include "support/reference_service.h"
 #include "support/scripted_http_server.h"

@@ -11,6 +11,8 @@ Page {
 
     property VantrelPantrixApp app
     property string listId
+    // Text on the filled buttons: the theme's colour on its primary.
+    readonly property color filledTextColor: app ? app.theme.onPrimary : "white"
 
     ListsScreenState {
         id: screen
@@ -56,11 +58,11 @@ Page {
             horizontalAlignment: Text.AlignHCenter
             text: screen.loadError
         }
-        Button {
+        FilledButton {
             objectName: "lists-try-again"
             Layout.alignment: Qt.AlignHCenter
             text: "Try again"
-            highlighted: true
+            textColor: page.filledTextColor
             onClicked: screen.tryAgain()
         }
     }
@@ -70,8 +72,11 @@ Page {
         visible: screen.status === "loaded"
         spacing: 0
 
+        // One point high: the layout would otherwise give it a text field's height.
         KeyboardPrimerField {
             id: primer
+            Layout.preferredWidth: 1
+            Layout.preferredHeight: 1
         }
 
         GuestBanner {
@@ -123,22 +128,18 @@ Page {
                 text: "No lists yet. Create one to get started."
             }
 
-            Button {
+            FilledButton {
                 objectName: "new-list-button"
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 anchors.rightMargin: 16
                 anchors.bottomMargin: 16
                 text: "+  New list"
-                highlighted: true
+                textColor: page.filledTextColor
                 Material.elevation: 6
                 onClicked: page.newList()
             }
         }
-    }
-
-    SnackBarView {
-        host: screen.snackBars
     }
 
     function newList() {
@@ -192,10 +193,10 @@ Page {
                 flat: true
                 onClicked: signInPrompt.close()
             }
-            Button {
+            FilledButton {
                 objectName: "sign-in-prompt-sign-in"
                 text: "Sign in"
-                highlighted: true
+                textColor: page.filledTextColor
                 onClicked: {
                     signInPrompt.close()
                     screen.signIn()
@@ -215,6 +216,7 @@ Page {
         hint: "Weekly shop"
         maximumLength: 100
         capitalization: "sentences"
+        actionTextColor: page.filledTextColor
         onFinished: (name) => { if (name !== null) screen.createList(name) }
     }
 
@@ -229,6 +231,7 @@ Page {
         hint: "Weekly shop"
         maximumLength: 100
         capitalization: "sentences"
+        actionTextColor: page.filledTextColor
         onFinished: (name) => { if (name !== null) screen.renameList(targetId, name) }
     }
 
@@ -269,6 +272,7 @@ Page {
         id: shareDialog
         ListShareDialogView {
             errorColor: page.app ? page.app.theme.error : errorColor
+            filledTextColor: page.filledTextColor
         }
     }
 }
