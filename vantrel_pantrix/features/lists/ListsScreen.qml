@@ -162,7 +162,8 @@ Page {
         if (value === "share") {
             const view = shareDialog.createObject(page)
             view.model = screen.createShareDialog(id, view)
-            view.closed.connect(() => view.destroy())
+            // The dialog also closes when the page goes away under it: then it is already being destroyed.
+            view.closed.connect(() => { if (typeof view.destroy === "function") view.destroy() })
             view.open()
         } else if (value === "rename") {
             primer.prime()
