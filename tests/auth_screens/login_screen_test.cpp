@@ -1,6 +1,8 @@
 #include "auth_screens_fixture.h"
 #include "vantrel_auth/login_screen.h"
 
+#include <algorithm>
+
 TEST(LoginValidation, ChecksTheTrimmedEmailAndTheRawPassword)
 {
     EXPECT_EQ(validateLogin("   ", "").email, "Enter your email");
@@ -32,8 +34,12 @@ TEST_F(AuthScreens, EnterInThePasswordFieldSignsInAndGoesToTheLists)
     EXPECT_TRUE(ui.shows("login-submit-progress"));
     ui.click("login-submit"); // cannot be pressed again
     ASSERT_TRUE(ui.waitFor([&] { return location() == "/"; }));
-    ASSERT_EQ(server.requests().size(), 1);
-    EXPECT_EQ(server.requests()[0].target, "/api/v1/auth/login");
+    // One sign-in; the lists' first sync may follow it.
+    const auto requests = server.requests();
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                            [](const RecordedRequest& r) { return r.target == "/api/v1/auth/login"; }),
+              1);
+    EXPECT_EQ(requests[0].target, "/api/v1/auth/login");
     EXPECT_EQ(body(0).value("email").toString(), "ann@example.com");
     EXPECT_EQ(body(0).value("password").toString(), " secret pw");
     EXPECT_EQ(auth()->state().status(), AuthStatus::signedIn);

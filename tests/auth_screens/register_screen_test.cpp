@@ -1,6 +1,8 @@
 #include "auth_screens_fixture.h"
 #include "vantrel_auth/register_screen.h"
 
+#include <algorithm>
+
 TEST(RegisterValidation, ChecksEachFieldAsTyped)
 {
     const auto all = validateRegister("ab", "1234567", "1234568");
@@ -42,8 +44,12 @@ TEST_F(RegisterScreen, EnterInTheConfirmationRegistersWithTheTrimmedEmail)
     QTest::keyClick(ui.window.get(), Qt::Key_Return);
     EXPECT_FALSE(ui.item("register-submit")->isEnabled());
     ASSERT_TRUE(ui.waitFor([&] { return location() == "/"; }));
-    ASSERT_EQ(server.requests().size(), 1);
-    EXPECT_EQ(server.requests()[0].target, "/api/v1/auth/register");
+    // One registration; the lists' first sync may follow it.
+    const auto requests = server.requests();
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                            [](const RecordedRequest& r) { return r.target == "/api/v1/auth/register"; }),
+              1);
+    EXPECT_EQ(requests[0].target, "/api/v1/auth/register");
     EXPECT_EQ(body(0).value("email").toString(), "new@example.com");
     EXPECT_EQ(auth()->state().user()->id, "u7");
 }
