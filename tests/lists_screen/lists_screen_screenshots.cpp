@@ -59,6 +59,10 @@ TEST_F(ListsScreenShots, SignedInWithOwnAndSharedListsAndTheShareDialog)
                 {"userId":"7","email":"ann@example.com","role":"owner","displayName":"Ann"},
                 {"userId":"8","email":"bea.longname-of-the-family@example.com","role":"member","displayName":null},
                 {"userId":"9","email":"carl@example.com","role":"member","displayName":"Carl"}])");
+        if (r.target == "/api/v1/lists/3/members")
+            return ScriptedResponse::json(200, R"([
+                {"userId":"5","email":"bob@example.com","role":"owner","displayName":"Bob"},
+                {"userId":"7","email":"ann@example.com","role":"member","displayName":"Ann"}])");
         return ScriptedResponse::json(404, R"({"error":{"code":"not_found","message":"Not found."}})");
     };
     ListMap<ListItem> items;
@@ -74,6 +78,13 @@ TEST_F(ListsScreenShots, SignedInWithOwnAndSharedListsAndTheShareDialog)
     ui.click("list-menu-share-1");
     ASSERT_TRUE(ui.waitFor([&] { return ui.shows("member-9"); }));
     shoot("share-dialog-owner");
+    ui.click("share-done");
+
+    // Someone else's list: the row menu keeps Share disabled, so open the screen's dialog directly.
+    QMetaObject::invokeMethod(ui.visibleItem("lists-screen"), "menuChosen", Q_ARG(QVariant, QStringLiteral("share")),
+                              Q_ARG(QVariant, QStringLiteral("3")));
+    ASSERT_TRUE(ui.waitFor([&] { return ui.shows("member-5"); }));
+    shoot("share-dialog-member");
     ui.click("share-done");
 }
 
