@@ -51,11 +51,29 @@ Device::~Device()
 
 void Device::start()
 {
+    startEngine(m_account.userId, m_repository);
+}
+
+void Device::startAsGuest()
+{
+    startEngine(OfflineSync::guestUserId, nullptr);
+}
+
+bool Device::signOut()
+{
+    const bool allSent = awaitTask(m_engine->signOut(), 30000);
+    m_engine->dispose();
+    stop();
+    return allSent;
+}
+
+void Device::startEngine(const QString& userId, std::shared_ptr<ListRepository> repository)
+{
     stop();
     m_prefs = std::make_unique<FilePreferencesStore>(m_dir.filePath("preferences.json"));
     awaitFuture(m_prefs->open());
     m_cache = std::make_shared<SharedPrefsCacheStore>(*m_prefs, m_clock);
-    m_engine = std::make_shared<DeviceEngine>(m_account.userId, m_repository, m_cache, std::chrono::seconds(20),
+    m_engine = std::make_shared<DeviceEngine>(userId, std::move(repository), m_cache, std::chrono::seconds(20),
                                               m_clock, m_random);
     m_engine->setOperationObserver(&m_outcomes);
     QObject::connect(m_engine.get(), &OfflineSync::changed, m_engine.get(), [this] {

@@ -46,6 +46,12 @@ public:
     /// Starts a new engine over the stored copy (the first start, or the app
     /// started again after `stop`) and waits for its first run.
     void start();
+    /// Starts a guest engine over the same file (nobody signed in).
+    void startAsGuest();
+    /// Signs out as the main menu does: pushes what it can, then the engine is
+    /// disposed (it copies the account's data into the guest slot) and stopped.
+    /// Gives whether every edit reached the service.
+    bool signOut();
     /// The app ends without signing out: the engine goes, the file stays.
     void stop();
     /// One sync run that starts now, waited for with its cache writes (after
@@ -76,6 +82,8 @@ public:
     bool hasItem(const QString& listId, const QString& name) const;
 
 private:
+    void startEngine(const QString& userId, std::shared_ptr<ListRepository> repository);
+
     ReferenceService& m_service;
     Clock& m_clock;
     ServiceAccount m_account;
