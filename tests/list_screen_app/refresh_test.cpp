@@ -72,3 +72,24 @@ TEST_F(ListScreenRefresh, TheBarsAccountMenuOfASignedInUserRefreshesTheList)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ListScreenRefresh, LoggingOutFromTheBarWithAnUnsentChangeEndsOnTheLoginScreen)
+{
+    signIn();
+    const ShoppingList weekly = createList(QStringLiteral("Weekly Shop"));
+    openList(weekly.id);
+    syncNow();
+    proxy->setOffline(true);
+    engine()->addItem(weekly.id, QStringLiteral("Milk"));
+    ui.settle();
+
+    ui.click(QStringLiteral("list-menu"));
+    ui.click(QStringLiteral("menu-logout"));
+    ASSERT_TRUE(ui.waitFor([&] { return location() == "/login"; }));
+    EXPECT_EQ(pages(), 1) << "the list page is gone";
+    EXPECT_EQ(app->container().read(authProvider).status(), AuthStatus::signedOut);
+}
+
+} // namespace

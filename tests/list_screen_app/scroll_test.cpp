@@ -77,4 +77,32 @@ TEST_F(ListScreenScrolling, DraggingNearAnEdgeScrollsTheListThatWay)
     EXPECT_EQ(engine()->itemsFor(OfflineSync::guestListId).front().storeId, aldi) << "no drop happened";
 }
 
+TEST_F(ListScreenScrolling, TheBarScrollsAwayWithTheListAndComesBackOnScrollingUp)
+{
+    openLongList();
+    QQuickItem* area = body();
+    QQuickItem* bar = ui.visibleItem(QStringLiteral("list-bar"));
+    ASSERT_TRUE(area && bar);
+    const qreal barHeight = bar->height();
+    ASSERT_GT(barHeight, 0);
+    // Beside the one column of rows the list is empty: a drag there scrolls it.
+    const QPoint from = area->mapToScene({area->width() - 30, area->height() * 0.75}).toPoint();
+    QWindow* w = ui.window.get();
+    QTest::mousePress(w, Qt::LeftButton, {}, from);
+    for (int dy = 10; dy <= 250; dy += 10)
+        QTest::mouseMove(w, from - QPoint(0, dy), 16);
+    ui.settle();
+    EXPECT_GT(contentY(), barHeight);
+    EXPECT_EQ(bar->y(), -barHeight) << "scrolled away";
+
+    const qreal scrolled = contentY();
+    for (int dy = 240; dy >= 200; dy -= 10)
+        QTest::mouseMove(w, from - QPoint(0, dy), 16);
+    ui.settle();
+    EXPECT_LT(contentY(), scrolled);
+    EXPECT_GT(bar->y(), -barHeight) << "coming back while scrolling up";
+    QTest::mouseRelease(w, Qt::LeftButton, {}, from - QPoint(0, 200), 16);
+    ui.settle();
+}
+
 } // namespace
