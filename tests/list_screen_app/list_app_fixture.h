@@ -64,13 +64,20 @@ protected:
 
     void TearDown() override
     {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Started work (the engine's chain of store writes and their
+        // completions) finishes before the application ends: a completion
+        // still queued then cannot be delivered. Each write of the chain
+        // waits for the one before, so this takes a round per write.
+        drain();
         if (auto* view = qobject_cast<QQuickView*>(ui.window.get()))
             view->setSource({});
         ui.window.reset();
-        // Started work (store writes and their completions) finishes before
-        // the application ends.
-        for (int i = 0; i < 5; ++i) {
+        drain();
+    }
+
+    static void drain()
+    {
+        for (int i = 0; i < 300; ++i) {
             QCoreApplication::sendPostedEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCoreApplication::processEvents();
