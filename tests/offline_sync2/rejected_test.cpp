@@ -190,3 +190,40 @@ TEST_F(EngineTest, OtherRefusalsShowTheServiceMessage)
     EXPECT_EQ(engine->notice(), QString("Names must be shorter."));
     EXPECT_EQ(service->count("fetchStores"), 0); // no refresh for other statuses
 }
+
+TEST_F(EngineTest, ChangeToAListDeletedElsewhereIsDroppedAndLaterEditsAreSent)
+{
+    service->lists.push_back(ShoppingList{"2", "Party", "owner", 1});
+    auto engine = started();
+    // Another device deletes list 1: the service now refuses the list and everything in it.
+    service->lists.erase(service->lists.begin());
+    service->items.erase("1");
+    service->stores.erase("1");
+    service->sections.erase("1");
+    service->failNext("updateItem 1 ", 404, "list_not_found", "This list no longer exists.");
+    service->failNext("fetchItems 1", 404, "list_not_found", "This list no longer exists.");
+    engine->setChecked("1", milk(*engine), true);
+    engine->createStore("2", "Corner");
+    syncNow(*engine);
+    EXPECT_EQ(engine->pendingCount(), 0);
+    EXPECT_EQ(engine->notice(), "An item was removed on another device, so your change was not saved.");
+    EXPECT_EQ(service->count("addStore 2 Corner"), 1);
+    EXPECT_EQ(engine->lists(), service->lists);
+}
+
+TEST_F(EngineTest, RefusedOperationStaysPendingAndStoredWhileItsRefusalIsDecided)
+{
+    auto engine = started();
+    service->items["1"][0].version = 4; // changed elsewhere: the check-off is refused
+    engine->setChecked("1", milk(*engine), true);
+    for (int i = 0; i < 200 && !service->calls.back().startsWith("fetchItems"); ++i)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(service->calls.back().startsWith("fetchItems")); // deciding: the list is fetched again
+    EXPECT_EQ(engine->pendingCount(), 1);
+    engine->renameList(engine->lists()[0], "Weekend"); // an edit writes a snapshot meanwhile
+    const auto stored = runTask(cache->read("u1"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->ops.size(), 2u); // the check-off is still there, should the app stop now
+    syncNow(*engine);
+    EXPECT_EQ(engine->pendingCount(), 0);
+}

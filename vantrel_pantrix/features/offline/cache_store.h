@@ -22,7 +22,8 @@ public:
     virtual ~CacheStore() = default;
     /// The user's snapshot; none when there is none or it was damaged (then it is removed).
     virtual QCoro::Task<std::optional<CacheSnapshot>> read(QString user) = 0;
-    /// Replaces the user's snapshot. Throws CacheWriteError when the store could not keep it.
+    /// Replaces the user's snapshot. Writes take effect in the order they are started,
+    /// before they complete. Throws CacheWriteError when the store could not keep it.
     virtual QCoro::Task<> write(QString user, CacheSnapshot snapshot) = 0;
     /// Removes the guest's snapshot once its data has been taken over.
     virtual QCoro::Task<> clear() = 0;

@@ -254,13 +254,14 @@ QFuture<void> OfflineSync::persist()
 {
     if (!m_serverLists)
         return m_persistChain;
-    const CacheSnapshot snapshot = snapshotNow();
-    auto store = m_cacheStore;
-    const QString user = m_userId;
+    // The write starts now, not when the writes before it have finished: the
+    // store applies writes in the order they start, and an edit must reach it
+    // at once, or a crash while earlier writes are being flushed loses it.
+    auto write = std::make_shared<QCoro::Task<>>(m_cacheStore->write(m_userId, snapshotNow()));
     QPointer<OfflineSync> self(this);
-    return appendToPersistChain([store, user, snapshot, self]() -> QCoro::Task<> {
+    return appendToPersistChain([write, self]() -> QCoro::Task<> {
         try {
-            co_await store->write(user, snapshot);
+            co_await *write;
         } catch (...) {
             if (self && !self->m_notice) {
                 self->m_notice = saveFailedNotice;

@@ -86,7 +86,8 @@ QCoro::Task<bool> OfflineSync::push(ListRepository& repository)
             co_return false;
         }
 
-        m_outbox.finishInFlight();
+        // The operation stays in flight while the decision is made: a snapshot
+        // written meanwhile (an edit, say) must still hold it.
         std::optional<Settled> decided;
         try {
             decided = co_await handleRejected(repository, *op, *failure);
@@ -94,6 +95,7 @@ QCoro::Task<bool> OfflineSync::push(ListRepository& repository)
             // The decision could not be made: keep the edit for the next run.
             error = std::current_exception();
         }
+        m_outbox.finishInFlight();
         if (error) {
             m_outbox.prepend(std::move(op));
             co_await persist();
