@@ -1,0 +1,63 @@
+#pragma once
+
+// A seeded simulation of several people's devices working on shared and
+// private lists through an unreliable network, with devices that crash and
+// start again from their stored copy. After the network heals and every
+// device has synced, it checks that nothing is left to send, that every
+// device shows what the service holds, and that every operation any device
+// queued is accounted for.
+
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+class ReferenceService;
+
+struct SimulationConfig {
+    std::uint64_t seed = 1;
+    /// Random steps before the network heals.
+    int steps = 60;
+    /// Chance that a step crashes a device (out of 100).
+    int crashPercent = 4;
+    /// Chances of faults per new connection while the network is unhealed.
+    double refuse = 0.06;
+    double dropMidAnswer = 0.06;
+    double delay = 0.08;
+    double error500 = 0.05;
+};
+
+struct SimulationFigures {
+    int seeds = 0;
+    int people = 0;
+    int devices = 0;
+    /// Commands that changed an outbox, plus lists created.
+    int edits = 0;
+    /// Operations that entered an outbox.
+    int operations = 0;
+    int faults = 0;
+    int crashes = 0;
+    /// Crashes that happened with an operation in flight.
+    int crashesInFlight = 0;
+    /// Operations that left an outbox without an outcome, or were lost in a crash.
+    int unaccounted = 0;
+    /// (device, list) pairs whose projection differs from the service's data.
+    int divergent = 0;
+    /// Operations left in an outbox after the network healed.
+    int leftPending = 0;
+    /// Outcomes reported, by name.
+    std::map<QString, int> outcomes;
+    /// Notices of dropped operations, by text.
+    std::map<QString, int> notices;
+    /// What went wrong, one line each, each naming its seed.
+    std::vector<QString> problems;
+
+    void add(const SimulationFigures& other);
+    bool clean() const { return problems.empty(); }
+    /// Several lines: the figures above.
+    QString summary() const;
+};
+
+/// Runs one seed against the running reference service.
+SimulationFigures runSimulation(ReferenceService& service, const SimulationConfig& config);

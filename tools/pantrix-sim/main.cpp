@@ -1,0 +1,63 @@
+// Runs the multi-device simulation for many seeds against a fresh reference
+// service and prints what it counted. Exit status 1 when any seed broke an
+// invariant (each such seed is printed, to be run again with --first).
+#include "simulation.h"
+
+#include "support/reference_service.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Seeded simulation of devices syncing through a faulty network."));
+    parser.addHelpOption();
+    const QCommandLineOption seedsOption(QStringLiteral("seeds"), QStringLiteral("How many seeds (default 20)."),
+                                         QStringLiteral("n"), QStringLiteral("20"));
+    const QCommandLineOption firstOption(QStringLiteral("first"), QStringLiteral("First seed (default 1)."),
+                                         QStringLiteral("seed"), QStringLiteral("1"));
+    const QCommandLineOption stepsOption(QStringLiteral("steps"), QStringLiteral("Random steps per seed (default 60)."),
+                                         QStringLiteral("n"), QStringLiteral("60"));
+    const QCommandLineOption minutesOption(QStringLiteral("minutes"),
+                                           QStringLiteral("Stop starting new seeds after this many minutes."),
+                                           QStringLiteral("m"), QStringLiteral("0"));
+    const QCommandLineOption serverOption(QStringLiteral("server"), QStringLiteral("The reference service program."),
+                                          QStringLiteral("path"), ReferenceService::defaultProgram());
+    parser.addOptions({seedsOption, firstOption, stepsOption, minutesOption, serverOption});
+    parser.process(app);
+
+    const int seeds = parser.value(seedsOption).toInt();
+    const quint64 first = parser.value(firstOption).toULongLong();
+    const double minutes = parser.value(minutesOption).toDouble();
+    ReferenceService service(parser.value(serverOption));
+    if (!service.started()) {
+        std::fprintf(stderr, "pantrix-sim: the reference service did not start\n");
+        return 2;
+    }
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    SimulationFigures total;
+    for (int i = 0; i < seeds; ++i) {
+        if (minutes > 0 && double(elapsed.elapsed()) > minutes * 60000.0)
+            break;
+        SimulationConfig config;
+        config.seed = first + quint64(i);
+        config.steps = parser.value(stepsOption).toInt();
+        const SimulationFigures figures = runSimulation(service, config);
+        for (const auto& line : figures.problems)
+            std::printf("%s\n", qPrintable(line));
+        if (!figures.clean())
+            std::printf("FAILED seed %llu\n", static_cast<unsigned long long>(config.seed));
+        std::fflush(stdout);
+        total.add(figures);
+    }
+    std::printf("%s", qPrintable(total.summary()));
+    std::printf("time: %.1f s\n", double(elapsed.elapsed()) / 1000.0);
+    return total.clean() ? 0 : 1;
+}
