@@ -196,69 +196,15 @@ Page {
                     }
                 }
 
-                Column {
-                    objectName: "checked-group"
+                CheckedGroupView {
                     width: parent.width
-                    visible: page.screen.model.hasCheckedGroup
-                    spacing: 0
-                    Item { width: 1; height: page.screen.model.hasStores ? 16 : 0 }
-                    Rectangle {
-                        width: parent.width
-                        height: 44
-                        color: page.bannerColor
-                        RowLayout {
-                            anchors.fill: parent
-                            anchors.leftMargin: 4
-                            spacing: 4
-                            ToolButton {
-                                objectName: "checked-collapse"
-                                text: page.screen.model.checkedCollapsed ? "\u25B8" : "\u25BE"
-                                font.pixelSize: 18
-                                Accessible.name: GroupHeaderRules.toggleName("Recently Checked Off",
-                                                                             page.screen.model.checkedCollapsed)
-                                onClicked: page.screen.toggleCheckedGroup()
-                            }
-                            Label {
-                                objectName: "checked-header"
-                                Layout.fillWidth: true
-                                font.bold: true
-                                text: page.screen.model.checkedTitle
-                            }
-                        }
-                    }
-                    Flow {
-                        x: 16
-                        width: parent.width - 32
-                        topPadding: 4
-                        spacing: 12
-                        Repeater {
-                            model: page.screen.model.checkedItems
-                            delegate: ItemRow {
-                                width: Math.min(320, parent ? parent.width : 320)
-                                screen: page.screen
-                                colors: page.colors
-                                listItem: model.item
-                                itemId: model.itemId
-                                itemName: model.name
-                                itemNotes: model.notes
-                                itemChecked: model.checked
-                                canUncheck: page.screen.model.canUncheck
-                                onEditRequested: (id) => editDialog.openFor(id)
-                                onMoveRequested: (id) => moveDialog.openFor(id)
-                            }
-                        }
-                    }
-                    Label {
-                        objectName: "checked-note"
-                        visible: !page.screen.model.checkedCollapsed
-                        x: 16
-                        width: parent.width - 32
-                        topPadding: 8
-                        wrapMode: Text.WordWrap
-                        font.pixelSize: 12
-                        opacity: 0.6
-                        text: "Checked off items will disappear in 24 hours, but remain in history as suggestions"
-                    }
+                    screen: page.screen
+                    colors: page.colors
+                    bannerColor: page.bannerColor
+                    viewTop: body.contentY - y
+                    viewHeight: body.height
+                    onEditRequested: (id) => editDialog.openFor(id)
+                    onMoveRequested: (id) => moveDialog.openFor(id)
                 }
 
                 Item { width: 1; height: page.screen.model.state === ListScreenModel.Grouped ? 24 : 0 }
@@ -325,35 +271,9 @@ Page {
         onFinished: (name) => { if (name !== null) page.screen.createStore(name) }
     }
 
-    Dialog {
+    StoreDeleteDialog {
         id: confirmDelete
-        property string storeId
-        property string storeName
-        function openFor(id, name) {
-            storeId = id
-            storeName = name
-            open()
-        }
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        width: Math.min(400, page.width - 32)
-        title: "Delete " + storeName + "?"
-        Label {
-            width: confirmDelete.availableWidth
-            wrapMode: Text.WordWrap
-            text: "The sections in it are removed. Its items stay on the list under Unknown Store."
-        }
-        footer: DialogButtonBox {
-            Button { text: "Cancel"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button {
-                objectName: "confirm-delete-store"
-                text: "Delete"
-                flat: true
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-            }
-        }
-        onAccepted: page.screen.deleteStore(storeId)
+        screen: page.screen
     }
 
     EditItemDialog {

@@ -1,0 +1,182 @@
+#include "interaction/quick_fixture.h"
+
+#include "vantrel_core/collapsed_groups.h"
+#include "vantrel_core/platform/memory_preferences_store.h"
+#include "vantrel_core/platform/random_source.h"
+#include "vantrel_pantrix/core/section_order_store.h"
+#include "vantrel_pantrix/features/items/category_guess.h"
+#include "vantrel_pantrix/features/items/list_screen.h"
+#include "vantrel_pantrix/features/offline/cache_store.h"
+#include "vantrel_pantrix/features/offline/offline_sync.h"
+#include "support/fake_clock.h"
+
+#include <QQuickItem>
+#include <QTest>
+
+#include <chrono>
+
+namespace {
+
+class StepRandom final : public RandomSource {
+public:
+    QByteArray bytes(int count) override
+    {
+        QByteArray out(count, '\0');
+        quint64 n = ++next;
+        for (int i = count - 1; i >= 0 && n; --i, n >>= 8)
+            out[i] = char(n & 0xff);
+        return out;
+    }
+    quint64 next = 0;
+};
+
+void drain(int rounds = 50)
+{
+    for (int i = 0; i < rounds; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+int rowsMade(QQuickItem* root)
+{
+    int n = root->objectName().startsWith(QLatin1String("item-title-")) ? 1 : 0;
+    for (QQuickItem* child : root->childItems())
+        n += rowsMade(child);
+    return n;
+}
+
+// The list screen of a guest, offscreen in a 480 x 800 window.
+class ListScreenOpened : public QuickFixture {
+protected:
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+    StepRandom random;
+    std::shared_ptr<MemoryPreferencesStore> prefs = std::make_shared<MemoryPreferencesStore>();
+    std::shared_ptr<SharedPrefsCacheStore> cache = std::make_shared<SharedPrefsCacheStore>(*prefs, *clock);
+    std::shared_ptr<OfflineSync> sync;
+    ListScreenState* screen = nullptr;
+    const QString listId = OfflineSync::guestListId;
+
+    void SetUp() override
+    {
+        sync = std::make_shared<OfflineSync>(OfflineSync::guestUserId, nullptr, cache, std::chrono::seconds(20),
+                                             *clock, random);
+        sync->start();
+        drain();
+    }
+    void open()
+    {
+        load(R"(
+            ListScreen { objectName: "page"; anchors.fill: parent; listId: "local"; listName: "Home" }
+        )");
+        window->resize(480, 800);
+        screen = item("page")->property("screen").value<ListScreenState*>();
+        ASSERT_TRUE(screen);
+        ListScreenState::Services services;
+        services.sync = sync;
+        services.collapsed = std::make_shared<CollapsedGroups>(std::make_shared<CollapsedGroupsStore>());
+        services.order = std::make_shared<SectionOrder>(std::make_shared<SectionOrderStore>());
+        services.guesser = std::make_shared<CategoryGuesser>(QList<Suggestion>());
+        services.clock = clock;
+        screen->setServices(services);
+        settle();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        // Every edit queues a cache write; hundreds of them take as many turns.
+        drain(5000);
+    }
+    QQuickItem* find(const QString& name) { return findItem(window->contentItem(), name); }
+    void click(QQuickItem* target, Qt::MouseButton button = Qt::LeftButton)
+    {
+        ASSERT_TRUE(target);
+        QTest::mouseClick(window.get(), button, {}, at(target, {target->width() / 2, target->height() / 2}));
+        settle();
+    }
+};
+
+TEST_F(ListScreenOpened, CheckedRowsAreMadeNearTheViewOnlyAndFollowScrolling)
+{
+    // 300 items checked off one minute apart: the latest stands first.
+    for (int i = 0; i < 300; ++i) {
+        const QString id = *sync->addItem(listId, QStringLiteral("Item %1").arg(i));
+        for (const ListItem& it : sync->itemsFor(listId))
+            if (it.id == id)
+                sync->setChecked(listId, it, true);
+        clock->advance(std::chrono::minutes(1));
+    }
+    sync->addItem(listId, "Milk");
+    open();
+    ItemRowsModel* checked = screen->model()->checkedItems();
+    ASSERT_EQ(checked->count(), 300);
+    const QString firstId = checked->itemAt(0).id, lastId = checked->itemAt(299).id;
+
+    const int made = rowsMade(window->contentItem());
+    EXPECT_LT(made, 60) << "rows beyond the view are not made";
+    EXPECT_TRUE(find("item-" + firstId));
+    EXPECT_FALSE(find("item-" + lastId));
+
+    // One column at this width: rows stand one under the other, 12 px apart.
+    QQuickItem* a = find("item-" + firstId);
+    QQuickItem* b = find("item-" + checked->itemAt(1).id);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(at(b, {0, 0}).x(), at(a, {0, 0}).x());
+    EXPECT_EQ(at(b, {0, 0}).y(), at(a, {0, 0}).y() + a->height() + 12);
+
+    auto* body = qobject_cast<QQuickItem*>(item("list-body"));
+    ASSERT_TRUE(body);
+    const qreal bottom = body->property("contentHeight").toReal() - body->height();
+    body->setProperty("contentY", bottom);
+    settle();
+    EXPECT_FALSE(find("item-" + firstId));
+    ASSERT_TRUE(find("item-" + lastId));
+    EXPECT_LT(rowsMade(window->contentItem()), 60);
+    EXPECT_TRUE(find("item-" + lastId)->isVisible());
+
+    // The last row works like any other: unchecking it brings it back to the list.
+    click(find("check-" + lastId));
+    EXPECT_EQ(checked->rowOf(lastId), -1);
+    EXPECT_EQ(checked->count(), 299);
+
+    // Wider: rows go in columns of 320 px.
+    body->setProperty("contentY", 0);
+    window->resize(1280, 800);
+    settle();
+    a = find("item-" + checked->itemAt(0).id);
+    b = find("item-" + checked->itemAt(1).id);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(at(b, {0, 0}).y(), at(a, {0, 0}).y());
+    EXPECT_EQ(at(b, {0, 0}).x() - at(a, {0, 0}).x(), 320 + 12);
+}
+
+TEST_F(ListScreenOpened, DeletingAStoreAsksFirstAndKeepsItsItems)
+{
+    sync->createStore(listId, "Corner Shop");
+    const QString store = sync->storesFor(listId).front().id;
+    sync->addItem(listId, "Milk", QString("Dairy"), store);
+    open();
+
+    click(item(("store-menu-" + store).toLatin1().constData()), Qt::RightButton);
+    QQuickItem* entry = nullptr;
+    for (QQuickItem* it : window->contentItem()->findChildren<QQuickItem*>())
+        if (it->property("text").toString() == "Delete store" && it->isVisible())
+            entry = it;
+    if (!entry)
+        for (QObject* o : window->findChildren<QObject*>())
+            if (auto* it = qobject_cast<QQuickItem*>(o); it && it->property("text").toString() == "Delete store")
+                entry = it;
+    click(entry);
+    QObject* dialog = window->findChild<QObject*>("delete-store-dialog");
+    ASSERT_TRUE(dialog);
+    for (int i = 0; i < 100 && !dialog->property("opened").toBool(); ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(dialog->property("title").toString(), "Delete Corner Shop?");
+    click(item("confirm-delete-store"));
+    EXPECT_TRUE(sync->storesFor(listId).empty());
+    ASSERT_EQ(sync->itemsFor(listId).size(), 1u);
+    EXPECT_TRUE(find("item-" + sync->itemsFor(listId).front().id));
+    EXPECT_TRUE(find("no-store")) << "the item stays under Unknown Store";
+}
+
+} // namespace

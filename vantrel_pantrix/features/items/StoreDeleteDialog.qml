@@ -1,0 +1,43 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Vantrel.Pantrix
+
+// Asks before a store is deleted; its items stay on the list under Unknown Store.
+Dialog {
+    id: dialog
+    objectName: "delete-store-dialog"
+
+    property ListScreenState screen
+    property string storeId
+    property string storeName
+
+    function openFor(id, name) {
+        storeId = id
+        storeName = name
+        open()
+    }
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    width: Math.min(400, parent ? parent.width - 32 : 400)
+    title: "Delete " + storeName + "?"
+    // The text wraps to the dialog's width, so its height follows from the
+    // width and never feeds back into it.
+    contentItem: Label {
+        objectName: "delete-store-text"
+        wrapMode: Text.WordWrap
+        text: "The sections in it are removed. Its items stay on the list under Unknown Store."
+    }
+    footer: DialogButtonBox {
+        Button { text: "Cancel"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+        Button {
+            objectName: "confirm-delete-store"
+            text: "Delete"
+            flat: true
+            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+        }
+    }
+    onAccepted: screen.deleteStore(storeId)
+}

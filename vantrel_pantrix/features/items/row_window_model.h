@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+#include <vector>
+
+/// The rows of a source list model that fall in a window of `size` rows from
+/// row `first`, each with its row in the source as the extra role "position".
+/// A view fed by it makes delegates for the window only; a row that stays in
+/// the window keeps its delegate while the source or the window changes (rows
+/// join and leave at the window's edges, moved rows report a new position).
+class RowWindowModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QAbstractItemModel* source READ source WRITE setSource NOTIFY sourceChanged)
+    Q_PROPERTY(int first READ first WRITE setFirst NOTIFY firstChanged)
+    Q_PROPERTY(int size READ size WRITE setSize NOTIFY sizeChanged)
+
+public:
+    static constexpr int PositionRole = Qt::UserRole + 1000;
+
+    explicit RowWindowModel(QObject* parent = nullptr);
+
+    QAbstractItemModel* source() const { return src; }
+    void setSource(QAbstractItemModel* model);
+    int first() const { return start; }
+    void setFirst(int row);
+    int size() const { return length; }
+    void setSize(int rows);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void sourceChanged();
+    void firstChanged();
+    void sizeChanged();
+
+private:
+    void follow();
+    void followOnce();
+    void forwardData(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
+    void removeShown(int from, int to);
+
+    QPointer<QAbstractItemModel> src;
+    std::vector<QMetaObject::Connection> links;
+    int start = 0;
+    int length = 0;
+    /// The source rows shown, in source order, with the position last reported for each.
+    QList<QPersistentModelIndex> shown;
+    QList<int> reported;
+    bool following = false;
+    bool again = false;
+};
