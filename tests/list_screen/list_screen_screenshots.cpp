@@ -42,6 +42,64 @@ void drain()
     }
 }
 
+QQuickItem* findItem(QQuickItem* root, const QString& name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+// Any visible item showing `text` (menu entries without a key).
+QQuickItem* findText(QQuickItem* root, const QString& text)
+{
+    if (!root)
+        return nullptr;
+    if (root->isVisible() && root->property("text").toString() == text && root->width() > 0)
+        return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = findText(child, text))
+            return found;
+    return nullptr;
+}
+
+void settle(QQuickWindow* window)
+{
+    drain();
+    window->grabWindow();
+    // Popups open with a short transition.
+    QTest::qWait(300);
+    drain();
+}
+
+void click(QQuickWindow* window, QQuickItem* target, Qt::MouseButton button = Qt::LeftButton)
+{
+    ASSERT_TRUE(target);
+    const QPointF centre = target->mapToScene({target->width() / 2, target->height() / 2});
+    QTest::mouseClick(window, button, {}, centre.toPoint());
+    settle(window);
+}
+
+// What is shown besides the list as it opens.
+enum class Extra { None, Bottom, Suggestions, EditDialog, MoveDialog, DeleteStoreDialog };
+
+const char* suffixOf(Extra extra)
+{
+    switch (extra) {
+    case Extra::None: return "";
+    case Extra::Bottom: return "-bottom";
+    case Extra::Suggestions: return "-suggestions";
+    case Extra::EditDialog: return "-edit";
+    case Extra::MoveDialog: return "-move";
+    case Extra::DeleteStoreDialog: return "-delete-store";
+    }
+    return "";
+}
+
 TEST(ListScreenScreenshots, LightAndDarkAtTwoWidths)
 {
     const QString dir = qEnvironmentVariable("PANTRIX_SCREENSHOT_DIR");
@@ -70,51 +128,98 @@ TEST(ListScreenScreenshots, LightAndDarkAtTwoWidths)
     sync->addItem(list, "Toothpaste", std::nullopt, boots);
     sync->addItem(list, "Plasters", std::nullopt, boots);
     sync->addItem(list, "Apples", QString("Fruit & Veg"), aldi);
+    sync->addItem(list, "Oat Milk", QString("Dairy"), aldi);
+    sync->addItem(list, "Sparkling Water", std::nullopt, boots);
+    sync->addItem(list, "Wholemeal Bread With A Rather Long Name", QString("Bakery"), aldi);
+    QString milk;
     for (const ListItem& i : sync->itemsFor(list)) {
-        if (i.name == "Semi-Skimmed Milk")
+        if (i.name == "Semi-Skimmed Milk") {
             sync->setNotes(list, i, QString("2 litres, organic"));
-        if (i.name == "Apples")
+            milk = i.id;
+        }
+        if (i.name == "Apples" || i.name == "Oat Milk" || i.name == "Sparkling Water"
+            || i.name.startsWith("Wholemeal"))
             sync->setChecked(list, i, true);
     }
     drain();
 
     for (const bool dark : {false, true}) {
         for (const int width : {1280, 480}) {
-            QQmlEngine engine;
-            engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-            engine.addImportPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../qml"));
-            QQmlComponent component(&engine);
-            component.setData(QByteArray("import QtQuick\nimport QtQuick.Controls.Material\nimport Vantrel.Pantrix\n"
-                                         "ApplicationWindow { width: ") + QByteArray::number(width)
-                                  + " ; height: 800; visible: true\n"
-                                    "Material.theme: " + (dark ? "Material.Dark" : "Material.Light")
-                                  + "\nListScreen { objectName: \"page\"; anchors.fill: parent; listId: \"local\"; "
-                                    "listName: \"Weekly Shop\" } }",
-                              QUrl(QStringLiteral("qrc:/test/Shot.qml")));
-            ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-            std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
-            ASSERT_TRUE(window);
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-            auto* page = window->findChild<QQuickItem*>("page");
-            ASSERT_TRUE(page);
-            AppThemeColors colors;
-            colors.setBlend(dark ? 1 : 0);
-            page->setProperty("colors", QVariant::fromValue(&colors));
-            auto* screen = page->property("screen").value<ListScreenState*>();
-            const QList<Suggestion> catalog = parseSuggestions("name\tsection\nMilk\tDairy\n");
-            ListScreenState::Services services;
-            services.sync = sync;
-            services.collapsed = std::make_shared<CollapsedGroups>(std::make_shared<CollapsedGroupsStore>());
-            services.order = std::make_shared<SectionOrder>(std::make_shared<SectionOrderStore>());
-            services.catalog = catalog;
-            services.guesser = std::make_shared<CategoryGuesser>(catalog);
-            services.clock = clock;
-            screen->setServices(services);
-            drain();
-            window->grabWindow();
-            drain();
-            const QString name = QStringLiteral("%1/list-screen-%2-%3.png").arg(dir, dark ? "dark" : "light").arg(width);
-            EXPECT_TRUE(window->grabWindow().save(name));
+            for (const Extra extra : {Extra::None, Extra::Bottom, Extra::Suggestions, Extra::EditDialog,
+                                      Extra::MoveDialog, Extra::DeleteStoreDialog}) {
+                QQmlEngine engine;
+                engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+                engine.addImportPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../qml"));
+                QQmlComponent component(&engine);
+                component.setData(
+                    QByteArray("import QtQuick\nimport QtQuick.Controls.Material\nimport Vantrel.Pantrix\n"
+                               "ApplicationWindow { width: ")
+                        + QByteArray::number(width)
+                        + " ; height: 800; visible: true\n"
+                          "Material.theme: " + (dark ? "Material.Dark" : "Material.Light")
+                        + "\nListScreen { objectName: \"page\"; anchors.fill: parent; listId: \"local\"; "
+                          "listName: \"Weekly Shop\" } }",
+                    QUrl(QStringLiteral("qrc:/test/Shot.qml")));
+                ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+                std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+                ASSERT_TRUE(window);
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+                window->requestActivate();
+                auto* page = window->findChild<QQuickItem*>("page");
+                ASSERT_TRUE(page);
+                AppThemeColors colors;
+                colors.setBlend(dark ? 1 : 0);
+                page->setProperty("colors", QVariant::fromValue(&colors));
+                auto* screen = page->property("screen").value<ListScreenState*>();
+                const QList<Suggestion> catalog =
+                    parseSuggestions("name\tsection\nMilk\tDairy\nMilk Chocolate\tSweets\nMint Sauce\tCondiments\n");
+                ListScreenState::Services services;
+                services.sync = sync;
+                services.collapsed = std::make_shared<CollapsedGroups>(std::make_shared<CollapsedGroupsStore>());
+                services.order = std::make_shared<SectionOrder>(std::make_shared<SectionOrderStore>());
+                services.catalog = catalog;
+                services.guesser = std::make_shared<CategoryGuesser>(catalog);
+                services.clock = clock;
+                screen->setServices(services);
+                settle(window.get());
+
+                QQuickItem* root = window->contentItem();
+                switch (extra) {
+                case Extra::None: break;
+                case Extra::Bottom: {
+                    QQuickItem* body = findItem(root, "list-body");
+                    ASSERT_TRUE(body);
+                    body->setProperty("contentY", body->property("contentHeight").toReal() - body->height());
+                    settle(window.get());
+                    break;
+                }
+                case Extra::Suggestions:
+                    click(window.get(), findItem(root, "add-item-field"));
+                    QTest::keyClick(window.get(), 'm');
+                    QTest::keyClick(window.get(), 'i');
+                    settle(window.get());
+                    break;
+                case Extra::EditDialog:
+                    click(window.get(), findItem(root, "item-" + milk), Qt::RightButton);
+                    click(window.get(), findItem(root, "item-edit-" + milk));
+                    break;
+                case Extra::MoveDialog:
+                    click(window.get(), findItem(root, "item-" + milk), Qt::RightButton);
+                    click(window.get(), findItem(root, "item-move-" + milk));
+                    break;
+                case Extra::DeleteStoreDialog:
+                    click(window.get(), findItem(root, "store-menu-" + aldi), Qt::RightButton);
+                    click(window.get(), findText(root, "Delete store"));
+                    break;
+                }
+                const QString name = QStringLiteral("%1/list-screen-%2-%3%4.png")
+                                         .arg(dir, dark ? "dark" : "light")
+                                         .arg(width)
+                                         .arg(QLatin1String(suffixOf(extra)));
+                EXPECT_TRUE(window->grabWindow().save(name));
+                window.reset();
+                drain();
+            }
         }
     }
     drain();
