@@ -98,8 +98,8 @@ protected:
 
 TEST_F(ListScreenOpened, CheckedRowsAreMadeNearTheViewOnlyAndFollowScrolling)
 {
-    // 300 items checked off one minute apart: the latest stands first.
-    for (int i = 0; i < 300; ++i) {
+    // 150 items checked off one minute apart.
+    for (int i = 0; i < 150; ++i) {
         const QString id = *sync->addItem(listId, QStringLiteral("Item %1").arg(i));
         for (const ListItem& it : sync->itemsFor(listId))
             if (it.id == id)
@@ -109,8 +109,8 @@ TEST_F(ListScreenOpened, CheckedRowsAreMadeNearTheViewOnlyAndFollowScrolling)
     sync->addItem(listId, "Milk");
     open();
     ItemRowsModel* checked = screen->model()->checkedItems();
-    ASSERT_EQ(checked->count(), 300);
-    const QString firstId = checked->itemAt(0).id, lastId = checked->itemAt(299).id;
+    ASSERT_EQ(checked->count(), 150);
+    const QString firstId = checked->itemAt(0).id, lastId = checked->itemAt(149).id;
 
     const int made = rowsMade(window->contentItem());
     EXPECT_LT(made, 60) << "rows beyond the view are not made";
@@ -137,7 +137,7 @@ TEST_F(ListScreenOpened, CheckedRowsAreMadeNearTheViewOnlyAndFollowScrolling)
     // The last row works like any other: unchecking it brings it back to the list.
     click(find("check-" + lastId));
     EXPECT_EQ(checked->rowOf(lastId), -1);
-    EXPECT_EQ(checked->count(), 299);
+    EXPECT_EQ(checked->count(), 149);
 
     // Wider: rows go in columns of 320 px.
     body->setProperty("contentY", 0);
@@ -148,6 +148,47 @@ TEST_F(ListScreenOpened, CheckedRowsAreMadeNearTheViewOnlyAndFollowScrolling)
     ASSERT_TRUE(a && b);
     EXPECT_EQ(at(b, {0, 0}).y(), at(a, {0, 0}).y());
     EXPECT_EQ(at(b, {0, 0}).x() - at(a, {0, 0}).x(), 320 + 12);
+}
+
+TEST_F(ListScreenOpened, UncheckedRowsAreMadeNearTheViewOnlyAndADraggedRowStaysMade)
+{
+    for (int i = 0; i < 150; ++i)
+        sync->addItem(listId, QStringLiteral("Item %1").arg(i, 3, 10, QChar('0')));
+    open();
+    EXPECT_LT(rowsMade(window->contentItem()), 60);
+
+    // The topmost row made.
+    QQuickItem* top = nullptr;
+    QString topId;
+    for (const ListItem& i : sync->itemsFor(listId)) {
+        QQuickItem* row = find("item-" + i.id);
+        if (row && (!top || at(row, {0, 0}).y() < at(top, {0, 0}).y())) {
+            top = row;
+            topId = i.id;
+        }
+    }
+    ASSERT_TRUE(top);
+
+    const QPoint start = at(top, {top->width() / 2, top->height() / 2});
+    press(start);
+    for (int step = 1; step <= 5; ++step)
+        moveTo(start + QPoint(0, 6 * step));
+    settle();
+    ASSERT_TRUE(screen->itemDrag()->dragging());
+
+    auto* body = qobject_cast<QQuickItem*>(item("list-body"));
+    body->setProperty("contentY", body->property("contentHeight").toReal() - body->height());
+    settle();
+    EXPECT_TRUE(find("item-" + topId)) << "the dragged row stays while scrolled away";
+    EXPECT_LT(rowsMade(window->contentItem()), 61);
+
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    settle();
+    drain();
+    settle();
+    EXPECT_FALSE(screen->itemDrag()->dragging());
+    EXPECT_FALSE(find("item-" + topId)) << "once dropped it goes like the rows around it";
+    release(start + QPoint(0, 30));
 }
 
 TEST_F(ListScreenOpened, DeletingAStoreAsksFirstAndKeepsItsItems)

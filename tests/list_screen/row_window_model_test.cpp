@@ -65,6 +65,22 @@ TEST_F(RowWindow, MovingTheWindowAddsAndDropsOnlyTheRowsAtItsEdges)
     EXPECT_EQ(shown(), (QStringList{"c@2", "d@3", "e@4", "f@5"}));
 }
 
+TEST_F(RowWindow, APinnedRowStaysShownOutsideTheWindow)
+{
+    window.setPinned(8);
+    EXPECT_EQ(shown(), (QStringList{"d@3", "e@4", "f@5", "g@6", "i@8"}));
+    window.setFirst(0);
+    EXPECT_EQ(shown(), (QStringList{"a@0", "b@1", "c@2", "d@3", "i@8"}));
+    source.insertRows(0, 1);
+    EXPECT_EQ(window.pinned(), 9) << "the pin follows its row";
+    EXPECT_EQ(shown().last(), "i@9");
+    window.setFirst(7);
+    EXPECT_EQ(shown(), (QStringList{"g@7", "h@8", "i@9", "j@10"}));
+    window.setFirst(0);
+    window.setPinned(-1);
+    EXPECT_EQ(shown(), (QStringList{"@0", "a@1", "b@2", "c@3"}));
+}
+
 TEST_F(RowWindow, FollowsTheSourceRowByRow)
 {
     QSignalSpy changed(&window, &QAbstractItemModel::dataChanged);

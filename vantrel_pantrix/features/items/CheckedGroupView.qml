@@ -5,9 +5,8 @@ import QtQuick.Controls.Material
 import Vantrel.Pantrix
 
 // The Recently Checked Off group: header, the checked rows in columns of up to
-// 320 px, and the note. The rows stand on a grid of equal cells, so only those
-// near the part of the list in view get a delegate (up to 1,000 rows are
-// checked at a time).
+// 320 px (only those near the part of the list in view are made: up to 1,000
+// rows are checked at a time), and the note.
 Column {
     id: group
     objectName: "checked-group"
@@ -50,63 +49,21 @@ Column {
             }
         }
     }
-    Item {
-        id: rows
+    WindowedItemRows {
         objectName: "checked-rows"
         x: 16
         width: parent.width - 32
-
-        readonly property int gap: 12
-        readonly property int topPadding: 4
-        readonly property real cellWidth: Math.min(320, width)
-        readonly property int columns: Math.max(1, Math.floor((width + gap) / (cellWidth + gap)))
-        // Every row has the same height; the rows made tell it (after the frame,
-        // as making rows depends on it).
-        property real rowHeight: 56
-        property real madeRowHeight: 56
-        function takeRowHeight(value) {
-            if (value > 0 && value !== rowHeight) {
-                madeRowHeight = value
-                Qt.callLater(rows.applyRowHeight)
-            }
-        }
-        function applyRowHeight() { rowHeight = madeRowHeight }
-        readonly property real pitch: rowHeight + gap
-        readonly property int lines: Math.ceil(group.screen.model.checkedItems.count / columns)
-        // Lines from half a view above to half a view below what is in view.
-        readonly property real margin: group.viewHeight / 2
-        readonly property real windowTop: group.viewTop - y - topPadding - margin
-        readonly property int firstLine: Math.max(0, Math.floor(windowTop / pitch))
-        readonly property int lastLine: Math.min(lines - 1,
-                                                 Math.floor((windowTop + group.viewHeight + 2 * margin) / pitch))
-
-        height: topPadding + Math.max(0, lines * pitch - gap)
-
-        Repeater {
-            model: RowWindowModel {
-                id: shownRows
-                source: group.screen.model.checkedItems
-                first: rows.firstLine * rows.columns
-                size: Math.max(0, rows.lastLine - rows.firstLine + 1) * rows.columns
-            }
-            delegate: ItemRow {
-                x: (model.position % rows.columns) * (rows.cellWidth + rows.gap)
-                y: rows.topPadding + Math.floor(model.position / rows.columns) * rows.pitch
-                width: rows.cellWidth
-                onHeightChanged: rows.takeRowHeight(height)
-                Component.onCompleted: rows.takeRowHeight(height)
-                screen: group.screen
-                colors: group.colors
-                listItem: model.item
-                itemId: model.itemId
-                itemName: model.name
-                itemNotes: model.notes
-                itemChecked: model.checked
-                canUncheck: group.screen.model.canUncheck
-                onEditRequested: (id) => group.editRequested(id)
-                onMoveRequested: (id) => group.moveRequested(id)
-            }
-        }
+        multiColumn: true
+        gap: 12
+        topPadding: 4
+        items: group.screen.model.checkedItems
+        screen: group.screen
+        colors: group.colors
+        canUncheck: group.screen.model.canUncheck
+        viewTop: group.viewTop - y
+        viewHeight: group.viewHeight
+        onEditRequested: (id) => group.editRequested(id)
+        onMoveRequested: (id) => group.moveRequested(id)
     }
     Label {
         objectName: "checked-note"

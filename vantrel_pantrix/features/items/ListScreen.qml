@@ -190,6 +190,8 @@ Page {
                         screen: page.screen
                         colors: page.colors
                         listId: page.listId
+                        viewTop: body.contentY - y
+                        viewHeight: body.height
                         onEditRequested: (itemId) => editDialog.openFor(itemId)
                         onMoveRequested: (itemId) => moveDialog.openFor(itemId)
                         onDeleteStoreRequested: (storeId, name) => confirmDelete.openFor(storeId, name)

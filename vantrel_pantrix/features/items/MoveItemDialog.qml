@@ -22,6 +22,7 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    background: DialogSurface {}
     title: "Move to"
     width: Math.min(360 + leftPadding + rightPadding, parent ? parent.width - 32 : 400)
     contentHeight: Math.min(list.contentHeight, parent ? parent.height - 200 : 400)

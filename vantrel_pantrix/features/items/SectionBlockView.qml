@@ -17,6 +17,9 @@ ReorderSlot {
     property AppThemeColors colors
     property string storeId
     property var spot: ({})
+    /// The part of the list in view, in this block's coordinates.
+    property real viewTop: 0
+    property real viewHeight: 0
 
     signal editRequested(string itemId)
     signal moveRequested(string itemId)
@@ -65,20 +68,16 @@ ReorderSlot {
                 onRenamed: (name) => block.unsectioned ? block.screen.renameUnsectioned(block.storeId, name)
                                                        : block.screen.renameSection(block.sectionId, name)
             }
-            Repeater {
-                model: block.items
-                delegate: ItemRow {
-                    screen: block.screen
-                    colors: block.colors
-                    listItem: model.item
-                    itemId: model.itemId
-                    itemName: model.name
-                    itemNotes: model.notes
-                    itemChecked: model.checked
-                    scope: block.orderScope
-                    onEditRequested: (id) => block.editRequested(id)
-                    onMoveRequested: (id) => block.moveRequested(id)
-                }
+            WindowedItemRows {
+                width: parent.width
+                items: block.items
+                screen: block.screen
+                colors: block.colors
+                scope: block.orderScope
+                viewTop: block.viewTop - y
+                viewHeight: block.viewHeight
+                onEditRequested: (id) => block.editRequested(id)
+                onMoveRequested: (id) => block.moveRequested(id)
             }
         }
     }

@@ -21,6 +21,7 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    background: DialogSurface {}
     width: Math.min(400, parent ? parent.width - 32 : 400)
     title: "Delete " + storeName + "?"
     // The text wraps to the dialog's width, so its height follows from the

@@ -18,6 +18,9 @@ ReorderSlot {
     property ListScreenState screen
     property AppThemeColors colors
     property string listId
+    /// The part of the list in view, in this group's coordinates.
+    property real viewTop: 0
+    property real viewHeight: 0
 
     signal editRequested(string itemId)
     signal moveRequested(string itemId)
@@ -83,6 +86,7 @@ ReorderSlot {
             }
 
             SectionColumns {
+                id: blockColumns
                 x: 16
                 width: parent.width - 32
                 visible: !group.unknownStore && !group.collapsed
@@ -101,31 +105,26 @@ ReorderSlot {
                         colors: group.colors
                         storeId: group.storeId
                         spot: group.spot
+                        viewTop: group.viewTop - blockColumns.y - y
+                        viewHeight: group.viewHeight
                         onEditRequested: (itemId) => group.editRequested(itemId)
                         onMoveRequested: (itemId) => group.moveRequested(itemId)
                     }
                 }
             }
 
-            Column {
+            WindowedItemRows {
                 x: 16
                 width: parent.width - 32
                 visible: group.unknownStore && !group.collapsed
-                Repeater {
-                    model: group.unknownStore ? group.items : null
-                    delegate: ItemRow {
-                        screen: group.screen
-                        colors: group.colors
-                        listItem: model.item
-                        itemId: model.itemId
-                        itemName: model.name
-                        itemNotes: model.notes
-                        itemChecked: model.checked
-                        scope: "items:-:"
-                        onEditRequested: (id) => group.editRequested(id)
-                        onMoveRequested: (id) => group.moveRequested(id)
-                    }
-                }
+                items: group.unknownStore ? group.items : null
+                screen: group.screen
+                colors: group.colors
+                scope: "items:-:"
+                viewTop: group.viewTop - y
+                viewHeight: group.viewHeight
+                onEditRequested: (id) => group.editRequested(id)
+                onMoveRequested: (id) => group.moveRequested(id)
             }
         }
     }

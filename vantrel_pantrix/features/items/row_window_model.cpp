@@ -13,6 +13,7 @@ void RowWindowModel::setSource(QAbstractItemModel* model)
     links.clear();
     if (!shown.isEmpty())
         removeShown(0, int(shown.size()) - 1);
+    pin = QPersistentModelIndex();
     src = model;
     if (model) {
         const auto changed = [this] { follow(); };
@@ -47,6 +48,17 @@ void RowWindowModel::setSize(int rows)
         return;
     length = rows;
     emit sizeChanged();
+    follow();
+}
+
+void RowWindowModel::setPinned(int row)
+{
+    const QPersistentModelIndex next =
+        src && row >= 0 && row < src->rowCount() ? QPersistentModelIndex(src->index(row, 0)) : QPersistentModelIndex();
+    if (next == pin)
+        return;
+    pin = next;
+    emit pinnedChanged();
     follow();
 }
 
@@ -105,7 +117,7 @@ void RowWindowModel::followOnce()
     const int begin = std::min(start, total);
     const int end = begin + std::min(length, total - begin);
     const auto inWindow = [&](const QPersistentModelIndex& at) {
-        return at.isValid() && at.row() >= begin && at.row() < end;
+        return at.isValid() && ((at.row() >= begin && at.row() < end) || at == pin);
     };
 
     for (int i = int(shown.size()) - 1; i >= 0; --i) {
@@ -124,21 +136,31 @@ void RowWindowModel::followOnce()
     if (!ordered)
         removeShown(0, int(shown.size()) - 1);
 
+    std::vector<int> wanted;
+    wanted.reserve(size_t(end - begin) + 1);
+    for (int row = begin; row < end; ++row)
+        wanted.push_back(row);
+    if (pin.isValid() && (pin.row() < begin || pin.row() >= end))
+        wanted.insert(std::lower_bound(wanted.begin(), wanted.end(), pin.row()), pin.row());
+
+    // The rows kept are a part of `wanted`, in the same order: insert the runs between them.
     int at = 0;
-    for (int row = begin; row < end;) {
-        if (at < shown.size() && shown[at].row() == row) {
+    for (size_t k = 0; k < wanted.size();) {
+        if (at < shown.size() && shown[at].row() == wanted[k]) {
             ++at;
-            ++row;
+            ++k;
             continue;
         }
-        const int next = at < shown.size() ? shown[at].row() : end;
-        beginInsertRows({}, at, at + next - row - 1);
-        for (int r = row; r < next; ++r, ++at) {
-            shown.insert(at, QPersistentModelIndex(src->index(r, 0)));
-            reported.insert(at, r);
+        const int nextShown = at < shown.size() ? shown[at].row() : total;
+        size_t stop = k;
+        while (stop < wanted.size() && wanted[stop] < nextShown)
+            ++stop;
+        beginInsertRows({}, at, at + int(stop - k) - 1);
+        for (; k < stop; ++k, ++at) {
+            shown.insert(at, QPersistentModelIndex(src->index(wanted[k], 0)));
+            reported.insert(at, wanted[k]);
         }
         endInsertRows();
-        row = next;
     }
 
     int changedFrom = -1;

@@ -8,7 +8,8 @@
 #include <vector>
 
 /// The rows of a source list model that fall in a window of `size` rows from
-/// row `first`, each with its row in the source as the extra role "position".
+/// row `first` (and the `pinned` row wherever it is), each with its row in the
+/// source as the extra role "position".
 /// A view fed by it makes delegates for the window only; a row that stays in
 /// the window keeps its delegate while the source or the window changes (rows
 /// join and leave at the window's edges, moved rows report a new position).
@@ -18,6 +19,8 @@ class RowWindowModel : public QAbstractListModel {
     Q_PROPERTY(QAbstractItemModel* source READ source WRITE setSource NOTIFY sourceChanged)
     Q_PROPERTY(int first READ first WRITE setFirst NOTIFY firstChanged)
     Q_PROPERTY(int size READ size WRITE setSize NOTIFY sizeChanged)
+    /// A source row shown also outside the window (-1: none); it follows the row as rows move.
+    Q_PROPERTY(int pinned READ pinned WRITE setPinned NOTIFY pinnedChanged)
 
 public:
     static constexpr int PositionRole = Qt::UserRole + 1000;
@@ -30,6 +33,8 @@ public:
     void setFirst(int row);
     int size() const { return length; }
     void setSize(int rows);
+    int pinned() const { return pin.isValid() ? pin.row() : -1; }
+    void setPinned(int row);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -39,6 +44,7 @@ signals:
     void sourceChanged();
     void firstChanged();
     void sizeChanged();
+    void pinnedChanged();
 
 private:
     void follow();
@@ -50,6 +56,7 @@ private:
     std::vector<QMetaObject::Connection> links;
     int start = 0;
     int length = 0;
+    QPersistentModelIndex pin;
     /// The source rows shown, in source order, with the position last reported for each.
     QList<QPersistentModelIndex> shown;
     QList<int> reported;

@@ -1,0 +1,85 @@
+import QtQuick
+import Vantrel.Pantrix
+
+// Item rows on a grid of equal cells (one column, or as many cells of up to
+// `maximumCellWidth` as fit when `multiColumn`). Only the rows from half a view
+// above to half a view below the part of the list in view are made; a row being
+// dragged stays made while the list scrolls it away.
+Item {
+    id: rows
+
+    property ItemRowsModel items
+    property ListScreenState screen
+    property AppThemeColors colors
+    /// The reorder scope of the rows ("" for none).
+    property string scope
+    property bool canUncheck: true
+    /// The part of the list in view, in this item's coordinates.
+    property real viewTop: 0
+    property real viewHeight: 0
+    property bool multiColumn: false
+    property real maximumCellWidth: 320
+    property int gap: 0
+    property int topPadding: 0
+
+    signal editRequested(string itemId)
+    signal moveRequested(string itemId)
+
+    readonly property real cellWidth: Math.min(maximumCellWidth, width)
+    readonly property int columns: multiColumn ? Math.max(1, Math.floor((width + gap) / (cellWidth + gap))) : 1
+    // Every row has the same height; the rows made tell it (after the frame, as
+    // making rows depends on it).
+    property real rowHeight: 56
+    property real madeRowHeight: 56
+    function takeRowHeight(value) {
+        if (value > 0 && value !== rowHeight) {
+            madeRowHeight = value
+            Qt.callLater(rows.applyRowHeight)
+        }
+    }
+    function applyRowHeight() { rowHeight = madeRowHeight }
+    function unpin() { shownRows.pinned = -1 }
+
+    readonly property real pitch: rowHeight + gap
+    readonly property int lines: Math.ceil((items ? items.count : 0) / columns)
+    readonly property real margin: viewHeight / 2
+    readonly property real windowTop: viewTop - topPadding - margin
+    readonly property int firstLine: Math.max(0, Math.floor(windowTop / pitch))
+    readonly property int lastLine: Math.min(lines - 1, Math.floor((windowTop + viewHeight + 2 * margin) / pitch))
+
+    implicitHeight: topPadding + Math.max(0, lines * pitch - gap)
+    height: implicitHeight
+
+    Repeater {
+        model: RowWindowModel {
+            id: shownRows
+            source: rows.items
+            first: rows.firstLine * rows.columns
+            size: Math.max(0, rows.lastLine - rows.firstLine + 1) * rows.columns
+        }
+        delegate: ItemRow {
+            x: (model.position % rows.columns) * (rows.cellWidth + rows.gap)
+            y: rows.topPadding + Math.floor(model.position / rows.columns) * rows.pitch
+            width: rows.cellWidth
+            onHeightChanged: rows.takeRowHeight(height)
+            Component.onCompleted: rows.takeRowHeight(height)
+            onDraggingChanged: {
+                if (dragging)
+                    shownRows.pinned = model.position
+                else
+                    Qt.callLater(rows.unpin)
+            }
+            screen: rows.screen
+            colors: rows.colors
+            listItem: model.item
+            itemId: model.itemId
+            itemName: model.name
+            itemNotes: model.notes
+            itemChecked: model.checked
+            canUncheck: rows.canUncheck
+            scope: rows.scope
+            onEditRequested: (id) => rows.editRequested(id)
+            onMoveRequested: (id) => rows.moveRequested(id)
+        }
+    }
+}
