@@ -3,7 +3,8 @@
 //  - open: from making the screen to the first frame that shows the grouped list;
 //  - check off one item: until the screen's models are updated, and until the
 //    next frame is rendered (checking it off and back on in turn).
-// Counters: item rows made (delegates) and resident memory after opening.
+// Counters: medians of the wall time and of the GUI thread's CPU time (the
+// machine may be shared), item rows made (delegates), resident memory after opening.
 // Runs with QT_QPA_PLATFORM=offscreen and the software renderer unless set, and
 // with no idle wait before a frame is rendered (QT_QPA_UPDATE_IDLE_TIME=0).
 #include "vantrel_core/collapsed_groups.h"
@@ -27,6 +28,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -108,6 +110,15 @@ QQmlEngine& qml()
     return *engine;
 }
 
+/// CPU time of the calling thread: the work of the GUI thread, which polishes,
+/// syncs and renders here too, without the time it waited for a core.
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 /// Milliseconds, median of the runs (Google Benchmark reports the mean).
 double medianMs(std::vector<double> seconds)
 {
@@ -186,18 +197,21 @@ void BM_OpenToFirstFrame(benchmark::State& state)
     data();
     int rows = 0;
     double rss = 0;
-    std::vector<double> runs;
+    std::vector<double> runs, cpu;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
+        const double cpuStart = threadCpuSeconds();
         Screen screen;
         screen.waitForGroupedFrame();
+        cpu.push_back(threadCpuSeconds() - cpuStart);
         runs.push_back(double(timer.nsecsElapsed()) / 1e9);
         state.SetIterationTime(runs.back());
         rows = rowsMade(screen.window->contentItem());
         rss = residentMiB();
     }
     state.counters["median_ms"] = medianMs(runs);
+    state.counters["thread_cpu_median_ms"] = medianMs(cpu);
     state.counters["rows_made"] = rows;
     state.counters["rss_MiB"] = rss;
 }
@@ -213,23 +227,26 @@ void checkOff(benchmark::State& state, bool toFrame)
     QObject::connect(checked, &QAbstractItemModel::rowsInserted, [&] { updated = true; });
     QObject::connect(checked, &QAbstractItemModel::rowsRemoved, [&] { updated = true; });
     const QString item = QString::number(10000 + 500);
-    std::vector<double> runs;
+    std::vector<double> runs, cpu;
     for (auto _ : state) {
         updated = false;
         const int frames = screen.frames;
         QElapsedTimer timer;
         timer.start();
+        const double cpuStart = threadCpuSeconds();
         screen.state->toggleItem(item);
         while (!updated)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (toFrame)
             screen.waitForFrame(frames);
+        cpu.push_back(threadCpuSeconds() - cpuStart);
         runs.push_back(double(timer.nsecsElapsed()) / 1e9);
         state.SetIterationTime(runs.back());
         // Let the rest of the turn (deferred deletions, polish) finish outside the timing.
         screen.waitForFrame(screen.frames);
     }
     state.counters["median_ms"] = medianMs(runs);
+    state.counters["thread_cpu_median_ms"] = medianMs(cpu);
     state.counters["rows_made"] = rowsMade(screen.window->contentItem());
 }
 

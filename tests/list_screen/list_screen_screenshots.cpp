@@ -70,9 +70,11 @@ QQuickItem* findText(QQuickItem* root, const QString& text)
 void settle(QQuickWindow* window)
 {
     drain();
-    window->grabWindow();
-    // Popups open with a short transition.
-    QTest::qWait(300);
+    // Popups open with a short transition; animations advance with the frames drawn.
+    for (int frame = 0; frame < 30; ++frame) {
+        window->grabWindow();
+        QTest::qWait(16);
+    }
     drain();
 }
 

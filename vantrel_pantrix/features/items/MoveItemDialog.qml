@@ -45,8 +45,9 @@ Dialog {
                 ItemDelegate {
                     objectName: modelData.key
                     leftPadding: modelData.indented ? 40 : 16
+                    // A single "&" would mark a shortcut letter ("Fruit & Veg").
                     text: (modelData.kind.startsWith("new") ? "+  " : modelData.kind === "list" ? "\u2630  " : "")
-                          + modelData.text
+                          + modelData.text.replace(/&/g, "&&")
                     font.bold: modelData.kind === "store"
                     icon.name: ""
                     Label {
