@@ -87,13 +87,6 @@ protected:
         // Every edit queues a cache write; hundreds of them take as many turns.
         drain(5000);
     }
-    QQuickItem* find(const QString& name) { return findItem(window->contentItem(), name); }
-    void click(QQuickItem* target, Qt::MouseButton button = Qt::LeftButton)
-    {
-        ASSERT_TRUE(target);
-        QTest::mouseClick(window.get(), button, {}, at(target, {target->width() / 2, target->height() / 2}));
-        settle();
-    }
 };
 
 TEST_F(ListScreenOpened, CheckedRowsAreMadeNearTheViewOnlyAndFollowScrolling)
