@@ -49,6 +49,9 @@ Rectangle {
             visible: panel.model !== null && panel.model.hasGuess
             width: list.width
             height: visible ? 48 : 0
+            // The list keeps its position when the row appears above the
+            // first suggestion; without this it would sit scrolled out of view.
+            onHeightChanged: if (height > 0) list.positionViewAtBeginning()
             color: panel.model && panel.model.highlightedIndex === -1
                    ? (panel.colors ? panel.colors.primaryContainer : Material.accentColor) : "transparent"
             Column {
