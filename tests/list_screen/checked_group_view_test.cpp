@@ -9,6 +9,7 @@
 #include "vantrel_pantrix/features/offline/cache_store.h"
 #include "vantrel_pantrix/features/offline/offline_sync.h"
 #include "support/fake_clock.h"
+#include "support/counting_random.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -16,19 +17,6 @@
 #include <chrono>
 
 namespace {
-
-class StepRandom final : public RandomSource {
-public:
-    QByteArray bytes(int count) override
-    {
-        QByteArray out(count, '\0');
-        quint64 n = ++next;
-        for (int i = count - 1; i >= 0 && n; --i, n >>= 8)
-            out[i] = char(n & 0xff);
-        return out;
-    }
-    quint64 next = 0;
-};
 
 void drain(int rounds = 50)
 {
@@ -50,7 +38,7 @@ int rowsMade(QQuickItem* root)
 class ListScreenOpened : public QuickFixture {
 protected:
     std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
-    StepRandom random;
+    CountingRandom random;
     std::shared_ptr<MemoryPreferencesStore> prefs = std::make_shared<MemoryPreferencesStore>();
     std::shared_ptr<SharedPrefsCacheStore> cache = std::make_shared<SharedPrefsCacheStore>(*prefs, *clock);
     std::shared_ptr<OfflineSync> sync;

@@ -10,6 +10,7 @@
 #include "vantrel_pantrix/features/offline/cache_store.h"
 #include "vantrel_pantrix/features/offline/offline_sync.h"
 #include "support/fake_clock.h"
+#include "support/counting_random.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -20,19 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class StepRandom final : public RandomSource {
-public:
-    QByteArray bytes(int count) override
-    {
-        QByteArray out(count, '\0');
-        quint64 n = ++next;
-        for (int i = count - 1; i >= 0 && n; --i, n >>= 8)
-            out[i] = char(n & 0xff);
-        return out;
-    }
-    quint64 next = 0;
-};
 
 void drain()
 {
@@ -108,7 +96,7 @@ TEST(ListScreenScreenshots, LightAndDarkAtTwoWidths)
     if (dir.isEmpty())
         GTEST_SKIP() << "PANTRIX_SCREENSHOT_DIR not set";
     auto clock = std::make_shared<FakeClock>();
-    StepRandom random;
+    CountingRandom random;
     auto prefs = std::make_shared<MemoryPreferencesStore>();
     auto cache = std::make_shared<SharedPrefsCacheStore>(*prefs, *clock);
     auto sync = std::make_shared<OfflineSync>(OfflineSync::guestUserId, nullptr, cache, std::chrono::seconds(20),

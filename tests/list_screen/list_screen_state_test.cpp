@@ -10,6 +10,7 @@
 #include "vantrel_pantrix/features/offline/offline_sync.h"
 #include "support/fake_clock.h"
 #include "vantrel_core/snack_bar.h"
+#include "support/counting_random.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -17,19 +18,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-class SteppingRandom final : public RandomSource {
-public:
-    QByteArray bytes(int count) override
-    {
-        QByteArray out(count, '\0');
-        quint64 n = ++next;
-        for (int i = count - 1; i >= 0 && n; --i, n >>= 8)
-            out[i] = char(n & 0xff);
-        return out;
-    }
-    quint64 next = 0;
-};
 
 void drain()
 {
@@ -45,7 +33,7 @@ class ScreenState : public ::testing::Test {
 protected:
     std::shared_ptr<FakeClock> engineClock = std::make_shared<FakeClock>();
     std::shared_ptr<FakeClock> screenClock = std::make_shared<FakeClock>();
-    SteppingRandom random;
+    CountingRandom random;
     std::shared_ptr<MemoryPreferencesStore> prefs = std::make_shared<MemoryPreferencesStore>();
     std::shared_ptr<SharedPrefsCacheStore> cache = std::make_shared<SharedPrefsCacheStore>(*prefs, *engineClock);
     std::shared_ptr<OfflineSync> sync;

@@ -9,24 +9,12 @@
 #include "vantrel_pantrix/features/offline/cache_store.h"
 #include "vantrel_pantrix/features/offline/offline_sync.h"
 #include "support/fake_clock.h"
+#include "support/counting_random.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
-
-class CountingRandom final : public RandomSource {
-public:
-    QByteArray bytes(int count) override
-    {
-        QByteArray out(count, '\0');
-        quint64 n = ++next;
-        for (int i = count - 1; i >= 0 && n; --i, n >>= 8)
-            out[i] = char(n & 0xff);
-        return out;
-    }
-    quint64 next = 0;
-};
 
 void drain()
 {

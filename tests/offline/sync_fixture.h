@@ -6,27 +6,12 @@
 #include "vantrel_core/platform/random_source.h"
 #include "vantrel_pantrix/features/lists/list_repository.h"
 #include "support/fake_clock.h"
+#include "support/counting_random.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
 
 #include <gtest/gtest.h>
-
-/// Counts up, so client ids are predictable: 000...01, 000...02, ...
-class CountingRandom final : public RandomSource {
-public:
-    QByteArray bytes(int count) override
-    {
-        QByteArray out(count, '\0');
-        quint64 n = ++m_next;
-        for (int i = count - 1; i >= 0 && n; --i, n >>= 8)
-            out[i] = char(n & 0xff);
-        return out;
-    }
-
-private:
-    quint64 m_next = 0;
-};
 
 /// The engine with scripted push and pull steps: a push drains the outbox unless told
 /// otherwise, and can be held open until the test releases it.
