@@ -1,15 +1,4 @@
-#include "interaction/quick_fixture.h"
-
-#include "vantrel_core/collapsed_groups.h"
-#include "vantrel_core/platform/memory_preferences_store.h"
-#include "vantrel_core/platform/random_source.h"
-#include "vantrel_pantrix/core/section_order_store.h"
-#include "vantrel_pantrix/features/items/category_guess.h"
-#include "vantrel_pantrix/features/items/list_screen.h"
-#include "vantrel_pantrix/features/offline/cache_store.h"
-#include "vantrel_pantrix/features/offline/offline_sync.h"
-#include "support/fake_clock.h"
-#include "support/counting_random.h"
+#include "guest_list_screen.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -17,14 +6,6 @@
 #include <chrono>
 
 namespace {
-
-void drain(int rounds = 50)
-{
-    for (int i = 0; i < rounds; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
 
 int rowsMade(QQuickItem* root)
 {
@@ -34,46 +15,16 @@ int rowsMade(QQuickItem* root)
     return n;
 }
 
-// The list screen of a guest, offscreen in a 480 x 800 window.
-class ListScreenOpened : public QuickFixture {
+// The list screen of a guest, opened with no catalog.
+class ListScreenOpened : public GuestListScreen {
 protected:
-    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
-    CountingRandom random;
-    std::shared_ptr<MemoryPreferencesStore> prefs = std::make_shared<MemoryPreferencesStore>();
-    std::shared_ptr<SharedPrefsCacheStore> cache = std::make_shared<SharedPrefsCacheStore>(*prefs, *clock);
-    std::shared_ptr<OfflineSync> sync;
-    ListScreenState* screen = nullptr;
-    const QString listId = OfflineSync::guestListId;
-
-    void SetUp() override
-    {
-        sync = std::make_shared<OfflineSync>(OfflineSync::guestUserId, nullptr, cache, std::chrono::seconds(20),
-                                             *clock, random);
-        sync->start();
-        drain();
-    }
-    void open()
-    {
-        load(R"(
-            ListScreen { objectName: "page"; anchors.fill: parent; listId: "local"; listName: "Home" }
-        )");
-        window->resize(480, 800);
-        screen = item("page")->property("screen").value<ListScreenState*>();
-        ASSERT_TRUE(screen);
-        ListScreenState::Services services;
-        services.sync = sync;
-        services.collapsed = std::make_shared<CollapsedGroups>(std::make_shared<CollapsedGroupsStore>());
-        services.order = std::make_shared<SectionOrder>(std::make_shared<SectionOrderStore>());
-        services.guesser = std::make_shared<CategoryGuesser>(QList<Suggestion>());
-        services.clock = clock;
-        screen->setServices(services);
-        settle();
-    }
+    void SetUp() override { startEngine(); }
+    void open() { ASSERT_NO_FATAL_FAILURE(openScreen({})); }
     void TearDown() override
     {
         window.reset();
         // Every edit queues a cache write; hundreds of them take as many turns.
-        drain(5000);
+        drainEvents(5000);
     }
 };
 
@@ -165,7 +116,7 @@ TEST_F(ListScreenOpened, UncheckedRowsAreMadeNearTheViewOnlyAndADraggedRowStaysM
 
     QTest::keyClick(window.get(), Qt::Key_Escape);
     settle();
-    drain();
+    drainEvents();
     settle();
     EXPECT_FALSE(screen->itemDrag()->dragging());
     EXPECT_FALSE(find("item-" + topId)) << "once dropped it goes like the rows around it";

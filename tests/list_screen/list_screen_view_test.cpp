@@ -1,68 +1,22 @@
-#include "interaction/quick_fixture.h"
-
-#include "vantrel_core/collapsed_groups.h"
-#include "vantrel_core/platform/memory_preferences_store.h"
-#include "vantrel_core/platform/random_source.h"
-#include "vantrel_pantrix/core/section_order_store.h"
-#include "vantrel_pantrix/features/items/category_guess.h"
-#include "vantrel_pantrix/features/items/list_screen.h"
-#include "vantrel_pantrix/features/offline/cache_store.h"
-#include "vantrel_pantrix/features/offline/offline_sync.h"
-#include "support/fake_clock.h"
-#include "support/counting_random.h"
+#include "guest_list_screen.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
 
-void drain()
-{
-    for (int i = 0; i < 50; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
-
-// The real list screen, offscreen, over a started guest engine.
-class ListScreenView : public QuickFixture {
+// The real list screen over a started guest engine, with a small catalog.
+class ListScreenView : public GuestListScreen {
 protected:
-    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
-    CountingRandom random;
-    std::shared_ptr<MemoryPreferencesStore> prefs = std::make_shared<MemoryPreferencesStore>();
-    std::shared_ptr<SharedPrefsCacheStore> cache = std::make_shared<SharedPrefsCacheStore>(*prefs, *clock);
-    std::shared_ptr<OfflineSync> sync;
-    ListScreenState* screen = nullptr;
-    const QString listId = OfflineSync::guestListId;
-
     void SetUp() override
     {
-        sync = std::make_shared<OfflineSync>(OfflineSync::guestUserId, nullptr, cache, std::chrono::seconds(20),
-                                             *clock, random);
-        sync->start();
-        drain();
-        load(R"(
-            ListScreen { objectName: "page"; anchors.fill: parent; listId: "local"; listName: "Home" }
-        )");
-        window->resize(480, 800);
-        screen = item("page")->property("screen").value<ListScreenState*>();
-        ASSERT_TRUE(screen);
-        const QList<Suggestion> catalog =
-            parseSuggestions("name\tsection\nMilk\tDairy\nCheddar Cheese\tDairy\nApples\tFruit\n");
-        ListScreenState::Services services;
-        services.sync = sync;
-        services.collapsed = std::make_shared<CollapsedGroups>(std::make_shared<CollapsedGroupsStore>());
-        services.order = std::make_shared<SectionOrder>(std::make_shared<SectionOrderStore>());
-        services.catalog = catalog;
-        services.guesser = std::make_shared<CategoryGuesser>(catalog);
-        services.clock = clock;
-        screen->setServices(services);
-        settle();
+        startEngine();
+        ASSERT_NO_FATAL_FAILURE(openScreen(parseSuggestions("name\tsection\nMilk\tDairy\nCheddar Cheese\tDairy\nApples\tFruit\n")));
     }
     void TearDown() override
     {
         window.reset();
-        drain();
+        drainEvents();
     }
 
     std::vector<ListItem> items() const { return sync->itemsFor(listId); }

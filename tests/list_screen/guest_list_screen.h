@@ -1,0 +1,63 @@
+#pragma once
+
+#include "interaction/quick_fixture.h"
+
+#include "vantrel_core/collapsed_groups.h"
+#include "vantrel_core/platform/memory_preferences_store.h"
+#include "vantrel_pantrix/core/section_order_store.h"
+#include "vantrel_pantrix/features/items/category_guess.h"
+#include "vantrel_pantrix/features/items/list_screen.h"
+#include "vantrel_pantrix/features/offline/cache_store.h"
+#include "vantrel_pantrix/features/offline/offline_sync.h"
+#include "support/counting_random.h"
+#include "support/fake_clock.h"
+
+#include <QCoreApplication>
+
+#include <chrono>
+
+inline void drainEvents(int rounds = 50)
+{
+    for (int i = 0; i < rounds; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The real list screen of a guest, offscreen in a 480 x 800 window, over a started engine.
+class GuestListScreen : public QuickFixture {
+protected:
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+    CountingRandom random;
+    std::shared_ptr<MemoryPreferencesStore> prefs = std::make_shared<MemoryPreferencesStore>();
+    std::shared_ptr<SharedPrefsCacheStore> cache = std::make_shared<SharedPrefsCacheStore>(*prefs, *clock);
+    std::shared_ptr<OfflineSync> sync;
+    ListScreenState* screen = nullptr;
+    const QString listId = OfflineSync::guestListId;
+
+    void startEngine()
+    {
+        sync = std::make_shared<OfflineSync>(OfflineSync::guestUserId, nullptr, cache, std::chrono::seconds(20),
+                                             *clock, random);
+        sync->start();
+        drainEvents();
+    }
+    void openScreen(const QList<Suggestion>& catalog)
+    {
+        load(R"(
+            ListScreen { objectName: "page"; anchors.fill: parent; listId: "local"; listName: "Home" }
+        )");
+        window->resize(480, 800);
+        screen = item("page")->property("screen").value<ListScreenState*>();
+        ASSERT_TRUE(screen);
+        ListScreenState::Services services;
+        services.sync = sync;
+        services.collapsed = std::make_shared<CollapsedGroups>(std::make_shared<CollapsedGroupsStore>());
+        services.order = std::make_shared<SectionOrder>(std::make_shared<SectionOrderStore>());
+        services.catalog = catalog;
+        services.guesser = std::make_shared<CategoryGuesser>(catalog);
+        services.clock = clock;
+        screen->setServices(services);
+        settle();
+    }
+};
