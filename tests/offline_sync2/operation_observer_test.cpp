@@ -47,6 +47,7 @@ TEST_F(EngineTest, ObserverHearsWhatBecameOfEveryOperation)
          [](auto& e, auto& s) {
              s.hold();
              e.setChecked("1", milk(e), true); // keeps the push busy
+             settle(); // sent once stored
              const QString id = *e.addItem("1", "Eggs");
              for (const auto& item : e.itemsFor("1")) {
                  if (item.id == id)
@@ -72,16 +73,22 @@ TEST_F(EngineTest, ObserverHearsWhatBecameOfEveryOperation)
          {"update applied"}},
         {"failed send merged with the change queued meanwhile", nothing,
          [](auto& e, auto& s) {
+             s.hold();
              s.failNext("updateItem", 503);
              e.setChecked("1", milk(e), true);
+             settle(); // sent once stored
              e.renameItem("1", milk(e), "Oat milk");
+             s.release();
          },
          {"update folded: merged into an earlier change of the same record", "update applied"}},
         {"item edit of a list being deleted", nothing,
          [](auto& e, auto& s) {
+             s.hold();
              s.failNext("updateItem", 503);
              e.setChecked("1", milk(e), true);
+             settle(); // sent once stored
              e.deleteList(e.lists()[0]);
+             s.release();
          },
          {"update skipped: the list is being deleted", "deleteList applied"}},
         {"store over the limit, with what was put in it", nothing,
@@ -98,6 +105,7 @@ TEST_F(EngineTest, ObserverHearsWhatBecameOfEveryOperation)
          [](auto& e, auto& s) {
              s.hold();
              e.setChecked("1", milk(e), true);
+             settle(); // sent once stored
              e.createStore("1", "Corner");
              e.renameStore("1", e.storesFor("1").back(), "Kiosk");
              s.release();

@@ -84,6 +84,7 @@ TEST_F(EngineTest, EditsMadeWhileAnOperationFailsAreMergedIntoIt)
     service->hold();
     service->failNext("updateItem", 0);
     engine->sync();
+    settle(); // sent once the device has stored it
     ASSERT_TRUE(service->calls.back().startsWith("updateItem"));
     engine->renameItem("1", item(*engine, "Milk"), "Oat milk"); // queued while the first is out
     service->release();
@@ -128,6 +129,7 @@ TEST_F(EngineTest, ItemEditsOfAListQueuedForDeletionAreDroppedWithoutARequest)
     service->hold();
     engine->setChecked("1", item(*engine, "Milk"), true); // goes in flight and fails offline
     service->failNext("updateItem", 0);
+    settle();
     engine->deleteList(engine->lists()[0]); // queued behind it
     service->release();
     settle();
@@ -150,6 +152,7 @@ TEST_F(EngineTest, VersionRuleMovesQueuedOperationsOnlyAfterTheDevicesOwnChange)
         service->step = step;
         service->hold();
         engine->renameList(engine->lists()[0], "A");
+        settle();
         ASSERT_TRUE(service->calls.back().startsWith("renameList 1 A v1"));
         engine->renameList(engine->lists()[0], "B");
         service->release();

@@ -103,6 +103,7 @@ TEST_F(EngineTest, MatchingCheckOffMovesTheQueuedLaterChangeToTheNewVersion)
     service->items["1"][0].version = 4;
     service->hold();
     engine->setChecked("1", milk(*engine), true);
+    settle();
     engine->renameItem("1", milk(*engine), "Oat milk"); // queued while the check-off is out
     service->release();
     settle();

@@ -5,6 +5,7 @@ TEST_F(EngineTest, EngineDroppedMidPushLosesNoOperationAfterARestart)
     auto engine = started();
     service->hold(); // the service never answers this engine again
     const QString local = *engine->addItem("1", "Tea");
+    settle();
     ASSERT_TRUE(service->calls.back().startsWith("addItem 1 Tea "));
     const QString addCall = service->calls.back();
     engine->renameItem("1", item(*engine, "Milk"), "Oat milk");

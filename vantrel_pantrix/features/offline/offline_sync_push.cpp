@@ -51,6 +51,15 @@ QCoro::Task<bool> OfflineSync::pushOutbox()
 QCoro::Task<bool> OfflineSync::push(ListRepository& repository)
 {
     for (;;) {
+        // Send only what this device has stored. An edit the service applied but the
+        // device never stored (killed in between) would leave the device behind the
+        // service's version, and its next edits of that record would be refused as
+        // another device's change. Edits made while waiting may fold into the next
+        // operation, so wait until no write is left.
+        while (!m_persistChain.isFinished()) {
+            const QFuture<void> stored = m_persistChain;
+            co_await stored;
+        }
         PendingOp* next = m_outbox.takeNext();
         if (!next)
             co_return true;
