@@ -75,4 +75,27 @@ TEST_F(EndToEndTest, AMemberMovesAnItemIntoTheirOwnListAndTheOwnerSeesItGo)
     EXPECT_SAME_AS_SERVICE(beas);
 }
 
+TEST_F(EndToEndTest, EditsMadeOfflineBeforeAMoveToAnotherListArriveWithTheItem)
+{
+    const ShoppingList week = arrangeWeek();
+    const ShoppingList party = createList(ann, "Party");
+    Device& phone = newDevice(ann);
+    phone.start();
+    phone.setOnline(false);
+
+    phone.engine().renameItem(week.id, phone.item(week.id, "Milk"), "Oat milk");
+    phone.engine().setNotes(week.id, phone.item(week.id, "Oat milk"), "2 l");
+    phone.engine().setChecked(week.id, phone.item(week.id, "Oat milk"), true);
+    phone.engine().moveItemToList(week.id, phone.item(week.id, "Oat milk"), party.id);
+    phone.setOnline(true);
+    phone.sync();
+
+    const ListItem moved = phone.item(party.id, "Oat milk");
+    EXPECT_EQ(moved.notes, QString("2 l"));
+    EXPECT_TRUE(moved.checked);
+    EXPECT_FALSE(phone.hasItem(week.id, "Oat milk"));
+    EXPECT_TRUE(phone.notices().empty());
+    EXPECT_SAME_AS_SERVICE(phone);
+}
+
 } // namespace

@@ -66,12 +66,16 @@ TEST_F(OutboxTest, DeleteItemRemovesUpdatesAndIsQueuedOnce)
     EXPECT_THAT(queued(outbox), ElementsAre(R"({"type":"delete","listId":"1","itemId":"7","baseVersion":3})"));
 }
 
-TEST_F(OutboxTest, MoveToListDropsQueuedUpdates)
+TEST_F(OutboxTest, MoveToListKeepsQueuedUpdatesAheadOfIt)
 {
     outbox.updateItem("7", "1", 3, {.checked = true});
     outbox.moveToList("7", "1", "Milk", QString("2l"), "2", 3);
-    EXPECT_THAT(queued(outbox), ElementsAre(R"({"type":"moveToList","listId":"1","itemId":"7","baseVersion":3,)"
-                                            R"("targetListId":"2","name":"Milk","notes":"2l"})"));
+    EXPECT_THAT(queued(outbox),
+                ElementsAre(R"({"type":"update","listId":"1","itemId":"7","baseVersion":3,"name":null,"notes":null,"checked":true})",
+                            R"({"type":"moveToList","listId":"1","itemId":"7","baseVersion":3,)"
+                            R"("targetListId":"2","name":"Milk","notes":"2l"})"));
+    outbox.advanceVersion("7", 3, 4);
+    EXPECT_EQ(outbox.queue()[1]->toJson()["baseVersion"].get<qint64>(), 4);
 }
 
 TEST_F(OutboxTest, DeleteListLeavesOnlyItsDeleteAtTheTail)

@@ -67,7 +67,6 @@ private:
 const std::set<QString> documentedRules = {
     "the item is deleted",
     "the item is deleted before it was sent",
-    "the item moves to another list",
     "the list is deleted",
     "the store is deleted",
     "the store is deleted before it was sent",

@@ -115,8 +115,9 @@ void Outbox::deleteItem(const QString& itemId, const QString& listId, qint64 bas
 void Outbox::moveToList(const QString& itemId, const QString& listId, const QString& name,
                         const std::optional<QString>& notes, const QString& targetListId, qint64 baseVersion)
 {
-    removeQueued<UpdateItemOp>([&](const UpdateItemOp& u) { return u.itemId == itemId; },
-                               "the item moves to another list");
+    // Queued updates of the item stay ahead of the move: the service's move
+    // carries no name, notes or check mark, so dropping them would lose them.
+    // Once an update is applied, advanceVersion carries the move to the new version.
     append(std::make_unique<MoveToListOp>(listId, m_clock.now(), itemId, baseVersion, targetListId, name, notes));
 }
 
