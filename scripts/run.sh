@@ -16,9 +16,22 @@ trap cleanup EXIT
 
 if [ -x "$build/server/pantrix-server" ]; then
   mkdir -p "$root/.data"
-  "$build/server/pantrix-server" --listen "127.0.0.1:${port}" --db "$root/.data/pantrix.db" &
+  log="$root/.data/pantrix-server.log"
+  : >"$log"
+  "$build/server/pantrix-server" --listen "127.0.0.1:${port}" --db "$root/.data/pantrix.db" >"$log" 2>&1 &
   server_pid=$!
-  echo "List service on http://127.0.0.1:${port}/api (pid $server_pid)"
+  # Wait for it to listen; if it exits first (the port is taken, say), stop
+  # here instead of starting the app without its list service.
+  until grep -q "listening on" "$log"; do
+    if ! kill -0 "$server_pid" 2>/dev/null; then
+      server_pid=""
+      cat "$log" >&2
+      echo "The list service could not start on 127.0.0.1:${port}. Set PANTRIX_PORT to a free port." >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+  echo "List service on http://127.0.0.1:${port}/api (pid $server_pid, log $log)"
 fi
 
 if [ -x "$build/host/vantrel_pantrix" ]; then
