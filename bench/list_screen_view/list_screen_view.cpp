@@ -4,7 +4,10 @@
 //  - check off one item: until the screen's models are updated, and until the
 //    next frame is rendered (checking it off and back on in turn).
 // Counters: medians of the wall time and of the GUI thread's CPU time (the
-// machine may be shared), item rows made (delegates), resident memory after opening.
+// machine may be shared), item rows made (delegates), resident memory after opening;
+// for a check-off also where the time of its frame goes (the models' update with
+// the views' direct reactions, then the rest of that turn of the event loop, and
+// the frame's polish, sync and render) and how many objects it makes and drops.
 // Runs with QT_QPA_PLATFORM=offscreen and the software renderer unless set, and
 // with no idle wait before a frame is rendered (QT_QPA_UPDATE_IDLE_TIME=0).
 #include "vantrel_core/collapsed_groups.h"
@@ -27,6 +30,9 @@
 
 #include <benchmark/benchmark.h>
 
+// Qt's object hooks (the ones debugging tools use): count objects made and dropped.
+extern Q_CORE_EXPORT quintptr qtHookData[];
+
 #include <algorithm>
 #include <ctime>
 #include <memory>
@@ -35,6 +41,14 @@
 namespace {
 
 const QString listId = QStringLiteral("1");
+
+// Indexes into qtHookData.
+constexpr int addObjectHook = 3;
+constexpr int removeObjectHook = 4;
+long objectsMade = 0;
+long objectsDropped = 0;
+void countMade(QObject*) { ++objectsMade; }
+void countDropped(QObject*) { ++objectsDropped; }
 
 class LoadedSync final : public OfflineSync {
 public:
@@ -119,21 +133,40 @@ double threadCpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-/// Milliseconds, median of the runs (Google Benchmark reports the mean).
-double medianMs(std::vector<double> seconds)
+double median(std::vector<double> values)
 {
-    if (seconds.empty())
+    if (values.empty())
         return 0;
-    std::sort(seconds.begin(), seconds.end());
-    const size_t n = seconds.size();
-    return 1000 * (n % 2 ? seconds[n / 2] : (seconds[n / 2 - 1] + seconds[n / 2]) / 2);
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
+
+/// Milliseconds, median of the runs (Google Benchmark reports the mean).
+double medianMs(const std::vector<double>& seconds) { return 1000 * median(seconds); }
 
 // The screen in a 1,280 x 800 window, made and shown.
 struct Screen {
     std::unique_ptr<QQuickWindow> window;
     ListScreenState* state = nullptr;
     int frames = 0;
+    /// When the phases of the last frame began (monotonic nanoseconds).
+    struct Phases {
+        qint64 requested = 0, polished = 0, synchronized = 0, rendering = 0, rendered = 0, swapped = 0;
+    } phases;
+    QElapsedTimer clock;
+
+    // The frame begins with the window's update request (then polish, sync, render).
+    struct FrameStart : QObject {
+        Screen* screen;
+        explicit FrameStart(Screen* s) : screen(s) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::UpdateRequest)
+                screen->phases.requested = screen->clock.nsecsElapsed();
+            return false;
+        }
+    } frameStart{this};
 
     Screen()
     {
@@ -148,7 +181,22 @@ struct Screen {
         auto* page = window->findChild<QQuickItem*>(QStringLiteral("page"));
         state = page->property("screen").value<ListScreenState*>();
         state->setServices(data().services());
-        QObject::connect(window.get(), &QQuickWindow::frameSwapped, window.get(), [this] { ++frames; });
+        clock.start();
+        QQuickWindow* w = window.get();
+        const auto mark = [this, w](auto signal, qint64 Phases::*field) {
+            QObject::connect(w, signal, w, [this, field] { phases.*field = clock.nsecsElapsed(); },
+                             Qt::DirectConnection);
+        };
+        w->installEventFilter(&frameStart);
+        // The software render loop polishes before it reports the animations advanced.
+        mark(&QQuickWindow::afterAnimating, &Phases::polished);
+        mark(&QQuickWindow::afterSynchronizing, &Phases::synchronized);
+        mark(&QQuickWindow::beforeRendering, &Phases::rendering);
+        mark(&QQuickWindow::afterRendering, &Phases::rendered);
+        QObject::connect(w, &QQuickWindow::frameSwapped, w, [this] {
+            phases.swapped = clock.nsecsElapsed();
+            ++frames;
+        });
         window->show();
     }
     ~Screen()
@@ -227,27 +275,56 @@ void checkOff(benchmark::State& state, bool toFrame)
     QObject::connect(checked, &QAbstractItemModel::rowsInserted, [&] { updated = true; });
     QObject::connect(checked, &QAbstractItemModel::rowsRemoved, [&] { updated = true; });
     const QString item = QString::number(10000 + 500);
-    std::vector<double> runs, cpu;
+    std::vector<double> runs, cpu, models, turn, polish, sync, render;
+    std::vector<double> made, dropped;
+    const auto ms = [](qint64 from, qint64 to) { return double(to - from) / 1e9; };
+    qtHookData[addObjectHook] = reinterpret_cast<quintptr>(&countMade);
+    qtHookData[removeObjectHook] = reinterpret_cast<quintptr>(&countDropped);
     for (auto _ : state) {
         updated = false;
         const int frames = screen.frames;
+        objectsMade = objectsDropped = 0;
         QElapsedTimer timer;
         timer.start();
         const double cpuStart = threadCpuSeconds();
+        const qint64 start = screen.clock.nsecsElapsed();
         screen.state->toggleItem(item);
         while (!updated)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const qint64 modelsUpdated = screen.clock.nsecsElapsed();
         if (toFrame)
             screen.waitForFrame(frames);
         cpu.push_back(threadCpuSeconds() - cpuStart);
         runs.push_back(double(timer.nsecsElapsed()) / 1e9);
         state.SetIterationTime(runs.back());
+        if (toFrame) {
+            const Screen::Phases& p = screen.phases;
+            models.push_back(ms(start, modelsUpdated));
+            turn.push_back(ms(modelsUpdated, p.requested));
+            polish.push_back(ms(p.requested, p.polished));
+            sync.push_back(ms(p.polished, p.synchronized));
+            render.push_back(ms(p.rendering, p.rendered));
+        }
         // Let the rest of the turn (deferred deletions, polish) finish outside the timing.
         screen.waitForFrame(screen.frames);
+        made.push_back(double(objectsMade));
+        dropped.push_back(double(objectsDropped));
     }
+    qtHookData[addObjectHook] = 0;
+    qtHookData[removeObjectHook] = 0;
     state.counters["median_ms"] = medianMs(runs);
     state.counters["thread_cpu_median_ms"] = medianMs(cpu);
     state.counters["rows_made"] = rowsMade(screen.window->contentItem());
+    // Objects made/dropped per check-off, through the end of the frame after it (median).
+    state.counters["objects_made"] = median(made);
+    state.counters["objects_dropped"] = median(dropped);
+    if (toFrame) {
+        state.counters["models_ms"] = medianMs(models);
+        state.counters["until_frame_starts_ms"] = medianMs(turn);
+        state.counters["polish_ms"] = medianMs(polish);
+        state.counters["sync_ms"] = medianMs(sync);
+        state.counters["render_ms"] = medianMs(render);
+    }
 }
 
 void BM_CheckOffToModelsUpdated(benchmark::State& state) { checkOff(state, false); }

@@ -10,6 +10,11 @@ TEST(UtcTime, FormatsMillisecondsAndMicrosecondsWhenPresent)
     EXPECT_EQ(UtcTime::fromMicros(base->micros() + 456).toIso(), QStringLiteral("2024-03-05T07:08:09.123456Z"));
     EXPECT_EQ(UtcTime::fromMillis(0).toIso(), QStringLiteral("1970-01-01T00:00:00.000Z"));
     EXPECT_EQ(UtcTime::fromMicros(-1).toIso(), QStringLiteral("1969-12-31T23:59:59.999999Z"));
+    for (const char16_t* text : {u"0001-01-01T00:00:00.000Z", u"9999-12-31T23:59:59.999999Z"}) {
+        const auto t = UtcTime::parseIso(QStringView(text));
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->toIso(), QString::fromUtf16(text));
+    }
 }
 
 TEST(UtcTime, ParsesInstantsWithOffsets)

@@ -107,18 +107,48 @@ QString UtcTime::toIso() const
     const Civil date = civilFromDays(days);
     const qint64 seconds = rest / 1'000'000;
     const qint64 micros = rest % 1'000'000;
-    QString text = QStringLiteral("%1-%2-%3T%4:%5:%6.%7")
-                       .arg(date.year, 4, 10, QLatin1Char('0'))
-                       .arg(date.month, 2, 10, QLatin1Char('0'))
-                       .arg(date.day, 2, 10, QLatin1Char('0'))
-                       .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-                       .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-                       .arg(seconds % 60, 2, 10, QLatin1Char('0'))
-                       .arg(micros / 1000, 3, 10, QLatin1Char('0'));
+    if (date.year < 0 || date.year > 9999) {
+        QString text = QStringLiteral("%1-%2-%3T%4:%5:%6.%7")
+                           .arg(date.year, 4, 10, QLatin1Char('0'))
+                           .arg(date.month, 2, 10, QLatin1Char('0'))
+                           .arg(date.day, 2, 10, QLatin1Char('0'))
+                           .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                           .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                           .arg(seconds % 60, 2, 10, QLatin1Char('0'))
+                           .arg(micros / 1000, 3, 10, QLatin1Char('0'));
+        if (micros % 1000 != 0)
+            text += QStringLiteral("%1").arg(micros % 1000, 3, 10, QLatin1Char('0'));
+        text += QLatin1Char('Z');
+        return text;
+    }
+    // Four-digit years (all the times the app meets) are written digit by
+    // digit: caches encode thousands of these at a time.
+    char text[28];
+    char* at = text;
+    const auto put = [&at](qint64 value, int digits) {
+        for (int i = digits - 1; i >= 0; --i) {
+            at[i] = char('0' + value % 10);
+            value /= 10;
+        }
+        at += digits;
+    };
+    put(date.year, 4);
+    *at++ = '-';
+    put(date.month, 2);
+    *at++ = '-';
+    put(date.day, 2);
+    *at++ = 'T';
+    put(seconds / 3600, 2);
+    *at++ = ':';
+    put(seconds / 60 % 60, 2);
+    *at++ = ':';
+    put(seconds % 60, 2);
+    *at++ = '.';
+    put(micros / 1000, 3);
     if (micros % 1000 != 0)
-        text += QStringLiteral("%1").arg(micros % 1000, 3, 10, QLatin1Char('0'));
-    text += QLatin1Char('Z');
-    return text;
+        put(micros % 1000, 3);
+    *at++ = 'Z';
+    return QString::fromLatin1(text, at - text);
 }
 
 std::optional<UtcTime> UtcTime::parseIso(QStringView text)

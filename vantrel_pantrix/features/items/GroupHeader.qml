@@ -38,22 +38,26 @@ Rectangle {
     color: highlighted ? (colors ? colors.primaryContainer : Material.accentColor)
                        : storeStyle ? (colors ? colors.surfaceVariant : Material.background) : "transparent"
 
+    // The rename field and the collapse control are made only while needed:
+    // a list has hundreds of headers, and every item they hold adds to the cost
+    // of moving them.
     function startEditing() {
-        renameField.text = header.label
         header.editing = true
-        renameField.forceActiveFocus()
+        const field = renameLoader.item
+        field.text = header.label
+        field.forceActiveFocus()
     }
     function finish() {
         if (!header.editing)
             return
+        const text = renameLoader.item ? renameLoader.item.text : header.label
         header.editing = false
-        const name = GroupHeaderRules.renameResult(header.label, renameField.text)
+        const name = GroupHeaderRules.renameResult(header.label, text)
         if (name.length > 0)
             header.renamed(name)
     }
     function cancel() {
         header.editing = false
-        renameField.focus = false
     }
 
     ContextMenuRegion {
@@ -74,13 +78,16 @@ Rectangle {
             anchors.rightMargin: 12
             spacing: 4
 
-            ToolButton {
-                objectName: header.collapseKey
-                visible: header.collapsible
-                text: header.collapsed ? "\u25B8" : "\u25BE"
-                font.pixelSize: 18
-                Accessible.name: GroupHeaderRules.toggleName(header.label, header.collapsed)
-                onClicked: header.toggled()
+            Loader {
+                active: header.collapsible
+                visible: active
+                sourceComponent: ToolButton {
+                    objectName: header.collapseKey
+                    text: header.collapsed ? "\u25B8" : "\u25BE"
+                    font.pixelSize: 18
+                    Accessible.name: GroupHeaderRules.toggleName(header.label, header.collapsed)
+                    onClicked: header.toggled()
+                }
             }
             DoubleClickArea {
                 // Watches the handle's clicks without taking them: a double click renames.
@@ -110,17 +117,20 @@ Rectangle {
                     }
                 }
             }
-            TextField {
-                id: renameField
-                objectName: "rename-field"
+            Loader {
+                id: renameLoader
                 Layout.fillWidth: true
-                visible: header.editing
-                font.bold: true
-                onAccepted: header.finish()
-                onActiveFocusChanged: if (!activeFocus) header.finish()
-                Keys.onEscapePressed: (event) => {
-                    header.cancel()
-                    event.accepted = true
+                active: header.editing
+                visible: active
+                sourceComponent: TextField {
+                    objectName: "rename-field"
+                    font.bold: true
+                    onAccepted: header.finish()
+                    onActiveFocusChanged: if (!activeFocus) header.finish()
+                    Keys.onEscapePressed: (event) => {
+                        header.cancel()
+                        event.accepted = true
+                    }
                 }
             }
         }

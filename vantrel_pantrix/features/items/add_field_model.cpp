@@ -41,7 +41,12 @@ void AddFieldModel::setAtLimit(bool atLimit)
     if (atLimit == panel.atLimit())
         return;
     panel.setAtLimit(atLimit);
-    refresh();
+    // The rows only show in a focused field, and gaining focus works them out
+    // anew: an unfocused field need not (a check-off at the limit lands here).
+    if (panel.focused())
+        refresh();
+    else
+        publish();
 }
 
 void AddFieldModel::setStoreNames(SuggestionRowsModel::StoreNameOf storeNameOf)
