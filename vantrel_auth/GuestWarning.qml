@@ -28,11 +28,23 @@ ColumnLayout {
             "You won't be able to sync your lists between devices.",
             "You won't be able to share your lists with other people."
         ]
-        delegate: Label {
+        // The bullet in a column of its own: wrapped lines start under the text.
+        delegate: RowLayout {
             required property string modelData
+            required property int index
             Layout.fillWidth: true
-            text: "•  " + modelData
-            wrapMode: Text.WordWrap
+            spacing: 8
+            Label {
+                objectName: "guest-warning-bullet-" + index
+                Layout.alignment: Qt.AlignTop
+                text: "\u2022"
+            }
+            Label {
+                objectName: "guest-warning-point-" + index
+                Layout.fillWidth: true
+                text: modelData
+                wrapMode: Text.WordWrap
+            }
         }
     }
     Button {

@@ -18,6 +18,7 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    Overlay.modal: ModalScrim {}
     width: Math.min(480, parent ? parent.width - 32 : 480)
     height: Math.min(implicitHeight, parent ? parent.height - 32 : implicitHeight)
     title: model ? model.title : ""

@@ -18,7 +18,10 @@ ToolButton {
     Menu {
         id: popup
         objectName: "main-menu-popup"
+        // Under the button, right edges aligned, and kept off the window's edges.
+        x: button.width - width
         y: button.height
+        margins: 8
 
         Instantiator {
             model: button.menu ? button.menu.entries : []

@@ -14,6 +14,7 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    Overlay.modal: ModalScrim {}
     title: "Settings"
     width: Math.min(360, parent ? parent.width - 32 : 360)
 

@@ -27,6 +27,7 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    Overlay.modal: ModalScrim {}
     width: Math.min(400, parent ? parent.width - 32 : 400)
 
     function submit() {

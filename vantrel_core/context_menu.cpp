@@ -24,6 +24,8 @@ Menu {
     property var chosen
     property bool hasChoice: false
     objectName: "context-menu"
+    // Kept off the window's edges, as a menu at the pointer near one should be.
+    margins: 8
     Instantiator {
         model: menu.entries
         delegate: MenuItem {

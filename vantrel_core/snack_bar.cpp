@@ -37,3 +37,11 @@ void SnackBarHost::hide()
     onAction = {};
     emit changed();
 }
+
+void SnackBarHost::setCoveredHeight(qreal height)
+{
+    if (height == covered)
+        return;
+    covered = height;
+    emit coveredHeightChanged();
+}

@@ -20,6 +20,7 @@ class SnackBarHost : public QObject {
     Q_PROPERTY(bool visible READ visible NOTIFY changed)
     Q_PROPERTY(QString text READ text NOTIFY changed)
     Q_PROPERTY(QString actionLabel READ actionLabel NOTIFY changed)
+    Q_PROPERTY(qreal coveredHeight READ coveredHeight WRITE setCoveredHeight NOTIFY coveredHeightChanged)
 public:
     static constexpr std::chrono::milliseconds errorDuration{4000};
     static constexpr std::chrono::milliseconds undoDuration{10000};
@@ -30,6 +31,10 @@ public:
     bool visible() const { return shown; }
     QString text() const { return message; }
     QString actionLabel() const { return action; }
+    /// How much of the window's bottom the notice covers, its margin included
+    /// (0 while none shows). Its view reports it; floating buttons move up by it.
+    qreal coveredHeight() const { return covered; }
+    void setCoveredHeight(qreal height);
 
     /// Shows the text for the duration, replacing any notice on show.
     void show(QString text, std::chrono::milliseconds duration, QString actionLabel = {},
@@ -40,6 +45,7 @@ public:
 
 signals:
     void changed();
+    void coveredHeightChanged();
 
 private:
     std::shared_ptr<Clock> clock;
@@ -47,5 +53,6 @@ private:
     bool shown = false;
     QString message;
     QString action;
+    qreal covered = 0;
     std::function<void()> onAction;
 };

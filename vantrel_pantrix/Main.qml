@@ -71,5 +71,6 @@ Item {
     // the location changes (the logout warning) stays on the next page.
     SnackBarView {
         host: root.app.snackBars
+        colors: root.app.theme
     }
 }

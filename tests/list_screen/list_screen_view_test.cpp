@@ -124,6 +124,22 @@ TEST_F(ListScreenView, CheckingMovesToTheCheckedGroupAndBack)
     EXPECT_FALSE(item("checked-group")->isVisible());
 }
 
+TEST_F(ListScreenView, NewStoreMovesAboveANoticeAndBackAfterIt)
+{
+    sync->addItem(listId, "Milk", QString("Dairy"));
+    settle();
+    QQuickItem* newStore = item("new-store-button");
+    ASSERT_TRUE(newStore);
+    const qreal bottom = QuickWindow::sceneRect(newStore).bottom();
+    const QString id = itemNamed("Milk")->id;
+    clickKey("item-" + id, Qt::RightButton);
+    clickKey("item-delete-" + id);
+    ASSERT_EQ(snackText(), "Deleted Milk");
+    EXPECT_EQ(QuickWindow::sceneRect(newStore).bottom(), QuickWindow::sceneRect(item("snack-bar")).top() - 16);
+    clickKey("snack-bar-action");
+    EXPECT_EQ(QuickWindow::sceneRect(newStore).bottom(), bottom);
+}
+
 TEST_F(ListScreenView, DeleteWithUndoRestoresNameStoreSectionAndNotes)
 {
     sync->createStore(listId, "Aldi");

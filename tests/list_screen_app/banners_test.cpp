@@ -1,5 +1,6 @@
 // The banners of the list screen and the suggestion panel: while the panel
-// shows, the bar and the guest and offline banners make room, the notice stays.
+// shows, the bar and the guest and offline banners are hidden, the notice
+// stays, and the add field does not move.
 #include "list_screen_app/signed_in_fixture.h"
 
 namespace {
@@ -9,8 +10,11 @@ protected:
     /// Types text with no exact match: the panel shows at least the guessed row.
     void openPanel()
     {
+        const qreal top = ui.sceneRect(field()).top();
         ui.type(QStringLiteral("add-item-field"), QStringLiteral("zq"));
         ASSERT_TRUE(ui.shows(QStringLiteral("add-item-suggestions")));
+        // Under the pointer that clicked it, not moved up to where the bar was.
+        EXPECT_EQ(ui.sceneRect(field()).top(), top);
     }
     void closePanel()
     {
@@ -20,7 +24,7 @@ protected:
     }
 };
 
-TEST_F(ListScreenBanners, TheGuestBannerMakesRoomForThePanel)
+TEST_F(ListScreenBanners, TheGuestBannerHidesWhileThePanelShows)
 {
     openGuestList();
     EXPECT_TRUE(ui.shows(QStringLiteral("guest-banner")));

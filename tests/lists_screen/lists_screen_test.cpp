@@ -142,6 +142,11 @@ TEST_F(AppFixture, ANewListIsCreatedOnTheServiceAndAnnounced)
     ASSERT_TRUE(ui.waitFor([&] { return snackBars().visible(); }));
     EXPECT_EQ(ui.text("snack-bar-text"), "Created \"Party\"");
     EXPECT_TRUE(ui.shows("list-tile-900"));
+    // The button moves up above the notice, so that it stays in reach, and back down after it.
+    QQuickItem* button = ui.visibleItem("new-list-button");
+    ASSERT_TRUE(button);
+    const QRectF notice = ui.sceneRect(ui.visibleItem("snack-bar"));
+    EXPECT_EQ(ui.sceneRect(button).bottom(), notice.top() - 16);
     const RecordedRequest& post = server.requests().back();
     EXPECT_EQ(post.method, "POST");
     EXPECT_EQ(post.target, "/api/v1/lists");
@@ -150,6 +155,7 @@ TEST_F(AppFixture, ANewListIsCreatedOnTheServiceAndAnnounced)
     clock->advance(std::chrono::milliseconds(4000));
     ui.settle();
     EXPECT_FALSE(ui.shows("snack-bar"));
+    EXPECT_EQ(ui.sceneRect(button).bottom(), ui.window->height() - 16);
 }
 
 TEST_F(AppFixture, ARefusedNewListShowsTheServicesMessage)

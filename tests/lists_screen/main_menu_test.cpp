@@ -89,6 +89,20 @@ TEST_F(MainMenuTest, ASignedInUserSeesRefreshAndLogOut)
     EXPECT_EQ(calls, QStringList{"refresh"});
 }
 
+TEST_F(MainMenuTest, TheMenuOpensUnderItsButtonClearOfTheWindowsEdge)
+{
+    show(false);
+    QQuickItem* button = ui.visibleItem("list-menu");
+    ASSERT_TRUE(button);
+    ASSERT_EQ(ui.sceneRect(button).right(), ui.window->width());
+    ui.click(button);
+    auto* content = ui.find<QObject>("main-menu-popup")->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(content && content->parentItem());
+    const QRectF shown = ui.sceneRect(content->parentItem());
+    EXPECT_EQ(shown.right(), ui.window->width() - 8);
+    EXPECT_EQ(shown.top(), ui.sceneRect(button).bottom());
+}
+
 TEST_F(MainMenuTest, LoggingOutWithUnsentChangesWarnsAndStillSignsOut)
 {
     show(false);

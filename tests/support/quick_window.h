@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRectF>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -82,6 +83,11 @@ public:
     // Input ----------------------------------------------------------------
 
     QPoint centre(QQuickItem* item) const;
+    /// The item's bounds in window coordinates.
+    static QRectF sceneRect(const QQuickItem* item)
+    {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    }
     QPoint at(QQuickItem* item, QPointF local) const { return item->mapToScene(local).toPoint(); }
     /// A click in the middle of the visible item of that name (fails the test when there is none).
     void click(const QString& name, Qt::MouseButton button = Qt::LeftButton);

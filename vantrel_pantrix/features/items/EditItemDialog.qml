@@ -30,6 +30,7 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    Overlay.modal: ModalScrim {}
     background: DialogSurface {}
     title: "Edit item"
     width: Math.min(420, parent ? parent.width - 32 : 420)

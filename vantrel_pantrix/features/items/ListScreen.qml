@@ -38,16 +38,18 @@ Page {
         spacing: 0
 
         // The bar scrolls away with the content and comes back on scrolling up.
+        // While the suggestion panel shows, the bar and the guest and offline
+        // banners are hidden but keep their room: the add field stays where it
+        // was clicked instead of moving its panel under the pointer.
         Item {
             id: barArea
             Layout.fillWidth: true
-            // Hidden while the suggestion panel shows.
-            visible: !page.panelOpen
             Layout.preferredHeight: Math.max(0, bar.height - body.barOffset)
             clip: true
             ToolBar {
                 id: bar
                 objectName: "list-bar"
+                visible: !page.panelOpen
                 width: parent.width
                 y: -body.barOffset
                 Material.background: page.colors ? page.colors.surface : undefined
@@ -72,20 +74,32 @@ Page {
                 }
             }
         }
-        GuestBanner {
+        Item {
             Layout.fillWidth: true
-            containerColor: page.colors ? page.colors.secondaryContainer : "#E8F0E4"
-            textColor: page.colors ? page.colors.onSecondaryContainer : "#1A1C19"
-            Material.foreground: textColor
-            visible: page.screen.guest && !page.panelOpen
-            onSignIn: if (page.app) page.app.push("/login")
+            Layout.preferredHeight: guestBanner.implicitHeight
+            visible: page.screen.guest
+            GuestBanner {
+                id: guestBanner
+                width: parent.width
+                containerColor: page.colors ? page.colors.secondaryContainer : "#E8F0E4"
+                textColor: page.colors ? page.colors.onSecondaryContainer : "#1A1C19"
+                Material.foreground: textColor
+                visible: !page.panelOpen
+                onSignIn: if (page.app) page.app.push("/login")
+            }
         }
-        OfflineBanner {
+        Item {
             Layout.fillWidth: true
-            containerColor: page.colors ? page.colors.tertiaryContainer : "#D0E8D0"
-            textColor: page.colors ? page.colors.onTertiaryContainer : "#0C1F0E"
-            visible: page.screen.offline && !page.panelOpen
-            pending: page.screen.pendingCount
+            Layout.preferredHeight: offlineBanner.implicitHeight
+            visible: page.screen.offline
+            OfflineBanner {
+                id: offlineBanner
+                width: parent.width
+                containerColor: page.colors ? page.colors.tertiaryContainer : "#D0E8D0"
+                textColor: page.colors ? page.colors.onTertiaryContainer : "#0C1F0E"
+                visible: !page.panelOpen
+                pending: page.screen.pendingCount
+            }
         }
         Rectangle {
             objectName: "list-error"
@@ -211,10 +225,13 @@ Page {
 
                 Item { width: 1; height: page.screen.model.state === ListScreenModel.Grouped ? 24 : 0 }
 
-                // The new-store area fills what height is left.
+                // The new-store area fills what height is left. While a notice
+                // covers the bottom, its button moves up above the notice.
                 Item {
+                    id: newStoreArea
+                    readonly property real noticeHeight: page.screen.notices ? page.screen.notices.coveredHeight : 0
                     width: parent.width
-                    height: Math.max(72, body.height - y)
+                    height: Math.max(72 + noticeHeight, body.height - y)
                     KeyboardPrimerField {
                         id: primer
                         anchors.left: parent.left
@@ -225,6 +242,7 @@ Page {
                         anchors.right: parent.right
                         anchors.bottom: parent.bottom
                         anchors.margins: 16
+                        anchors.bottomMargin: 16 + newStoreArea.noticeHeight
                         radius: 20
                         text: "+  New store"
                         onClicked: {
@@ -289,5 +307,6 @@ Page {
 
     SnackBarView {
         host: page.screen.notices
+        colors: page.colors
     }
 }

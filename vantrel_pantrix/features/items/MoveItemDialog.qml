@@ -22,6 +22,7 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    Overlay.modal: ModalScrim {}
     background: DialogSurface {}
     title: "Move to"
     width: Math.min(360 + leftPadding + rightPadding, parent ? parent.width - 32 : 400)

@@ -21,6 +21,7 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    Overlay.modal: ModalScrim {}
     background: DialogSurface {}
     width: Math.min(400, parent ? parent.width - 32 : 400)
     title: "Delete " + storeName + "?"

@@ -133,7 +133,8 @@ Page {
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 anchors.rightMargin: 16
-                anchors.bottomMargin: 16
+                // Above the app's notice while one shows, so that it stays in reach.
+                anchors.bottomMargin: 16 + (page.app ? page.app.snackBars.coveredHeight : 0)
                 text: "+  New list"
                 textColor: page.filledTextColor
                 Material.elevation: 6
@@ -180,6 +181,7 @@ Page {
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
+        Overlay.modal: ModalScrim {}
         width: Math.min(400, page.width - 32)
         title: "Sign in to add lists"
         Label {
@@ -243,6 +245,7 @@ Page {
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
+        Overlay.modal: ModalScrim {}
         width: Math.min(400, page.width - 32)
         title: targetId.length > 0 ? screen.deleteTitle(targetId) : ""
         Label {
