@@ -22,6 +22,12 @@ Rectangle {
     clip: true
     z: 500
 
+    // A new text shows its rows from the top. The view would otherwise keep
+    // in place the rows it had laid out for the text before, and with rows
+    // moved or inserted above them the top ones (the guessed row first)
+    // would sit scrolled out of view.
+    property bool showFromTop: false
+
     function keepKeyboardRowVisible() {
         if (model && model.open && list.count > 0)
             listKeeper.restart()
@@ -31,12 +37,22 @@ Rectangle {
         // After the frame: the row under the keyboard stays in view.
         id: listKeeper
         interval: 0
-        onTriggered: if (panel.model && panel.model.keyboardRow >= 0)
-                         list.positionViewAtIndex(panel.model.keyboardRow, ListView.Contain)
+        onTriggered: {
+            if (panel.showFromTop) {
+                panel.showFromTop = false
+                list.positionViewAtBeginning()
+            }
+            if (panel.model && panel.model.keyboardRow >= 0)
+                list.positionViewAtIndex(panel.model.keyboardRow, ListView.Contain)
+        }
     }
     Connections {
         target: panel.model
         function onStateChanged() { panel.keepKeyboardRowVisible() }
+        function onTextChanged() {
+            panel.showFromTop = true
+            listKeeper.restart()
+        }
     }
 
     ListView {
