@@ -6,7 +6,7 @@ import Vantrel.Pantrix
 
 // The suggestions under the add field: the guessed row first, then the offered
 // rows. Keys and clicks go to the AddFieldModel.
-Rectangle {
+Item {
     id: panel
     objectName: "add-item-suggestions"
 
@@ -16,11 +16,24 @@ Rectangle {
 
     visible: model !== null && model.open
     height: Math.max(0, Math.min(list.contentHeight, maximumHeight))
-    color: colors ? colors.surface : Material.background
-    border.color: colors ? colors.outlineVariant : "#C0C0C0"
-    radius: 4
-    clip: true
     z: 500
+
+    // It floats above the list: a soft shadow of faint rings, wider and
+    // fainter outwards and a little lower than the panel (drawn without
+    // shader effects, which a software-drawn scene lacks).
+    Repeater {
+        model: 4
+        delegate: Rectangle {
+            required property int index
+            readonly property real spread: index + 1
+            x: -spread
+            y: -spread + 2
+            width: panel.width + 2 * spread
+            height: panel.height + 2 * spread
+            radius: 4 + spread
+            color: Qt.rgba(0, 0, 0, 0.06)
+        }
+    }
 
     // A new text shows its rows from the top. The view would otherwise keep
     // in place the rows it had laid out for the text before, and with rows
@@ -55,81 +68,90 @@ Rectangle {
         }
     }
 
-    ListView {
-        id: list
+    Rectangle {
+        id: surface
         anchors.fill: parent
-        model: panel.model ? panel.model.rows : null
-        boundsBehavior: Flickable.StopAtBounds
-        header: Rectangle {
-            objectName: "add-item-guess"
-            visible: panel.model !== null && panel.model.hasGuess
-            width: list.width
-            height: visible ? 48 : 0
-            // The list keeps its position when the row appears above the
-            // first suggestion; without this it would sit scrolled out of view.
-            onHeightChanged: if (height > 0) list.positionViewAtBeginning()
-            color: panel.model && panel.model.highlightedIndex === -1
-                   ? (panel.colors ? panel.colors.primaryContainer : Material.accentColor) : "transparent"
-            Column {
-                anchors.verticalCenter: parent.verticalCenter
-                x: 16
-                Label {
-                    text: panel.model ? panel.model.guessName : ""
-                    font.pixelSize: 16
-                    color: panel.colors ? panel.colors.primary : Material.accentColor
+        color: panel.colors ? panel.colors.surface : Material.background
+        border.color: panel.colors ? panel.colors.outlineVariant : "#C0C0C0"
+        radius: 4
+        clip: true
+
+        ListView {
+            id: list
+            anchors.fill: parent
+            model: panel.model ? panel.model.rows : null
+            boundsBehavior: Flickable.StopAtBounds
+            header: Rectangle {
+                objectName: "add-item-guess"
+                visible: panel.model !== null && panel.model.hasGuess
+                width: list.width
+                height: visible ? 48 : 0
+                // The list keeps its position when the row appears above the
+                // first suggestion; without this it would sit scrolled out of view.
+                onHeightChanged: if (height > 0) list.positionViewAtBeginning()
+                color: panel.model && panel.model.highlightedIndex === -1
+                       ? (panel.colors ? panel.colors.primaryContainer : Material.accentColor) : "transparent"
+                Column {
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: 16
+                    Label {
+                        text: panel.model ? panel.model.guessName : ""
+                        font.pixelSize: 16
+                        color: panel.colors ? panel.colors.primary : Material.accentColor
+                    }
+                    Label {
+                        text: panel.model ? panel.model.guessSection : ""
+                        font.pixelSize: 12
+                        opacity: 0.7
+                    }
                 }
-                Label {
-                    text: panel.model ? panel.model.guessSection : ""
-                    font.pixelSize: 12
-                    opacity: 0.7
-                }
-            }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: panel.model.addGuess()
-            }
-        }
-        delegate: Rectangle {
-            id: row
-            required property int index
-            required property string name
-            required property string detail
-            readonly property bool highlighted: panel.model.highlightedIndex === index
-            objectName: "add-item-option-" + index
-            width: list.width
-            height: Math.max(44, texts.implicitHeight + 8)
-            color: highlighted ? (panel.colors ? panel.colors.primaryContainer : Material.accentColor)
-                               : index % 2 === 0 ? "transparent"
-                                                 : (panel.colors ? panel.colors.surfaceVariant : "#10000000")
-            Column {
-                id: texts
-                anchors.verticalCenter: parent.verticalCenter
-                x: 16
-                width: parent.width - 32
-                Label {
-                    width: parent.width
-                    elide: Text.ElideRight
-                    text: row.name
-                    font.pixelSize: 16
-                    color: row.highlighted && panel.colors ? panel.colors.primary : Material.foreground
-                }
-                Label {
-                    width: parent.width
-                    visible: row.detail.length > 0
-                    elide: Text.ElideRight
-                    text: row.detail
-                    font.pixelSize: 12
-                    opacity: 0.7
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: panel.model.addGuess()
                 }
             }
-            MouseArea {
-                anchors.fill: parent
-                hoverEnabled: true
-                // After the frame: a row appearing under the pointer does not
-                // change the panel while it is being drawn.
-                onEntered: Qt.callLater(panel.model.hoverRow, row.index)
-                onExited: Qt.callLater(panel.model.leaveRow, row.index)
-                onClicked: panel.model.addRow(row.index)
+            delegate: Rectangle {
+                id: row
+                required property int index
+                required property string name
+                required property string detail
+                readonly property bool highlighted: panel.model.highlightedIndex === index
+                objectName: "add-item-option-" + index
+                width: list.width
+                height: Math.max(44, texts.implicitHeight + 8)
+                color: highlighted ? (panel.colors ? panel.colors.primaryContainer : Material.accentColor)
+                                   : index % 2 === 0 ? "transparent"
+                                                     : (panel.colors ? panel.colors.surfaceVariant : "#10000000")
+                Column {
+                    id: texts
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: 16
+                    width: parent.width - 32
+                    Label {
+                        width: parent.width
+                        elide: Text.ElideRight
+                        text: row.name
+                        font.pixelSize: 16
+                        color: row.highlighted && panel.colors ? panel.colors.primary : Material.foreground
+                    }
+                    Label {
+                        width: parent.width
+                        visible: row.detail.length > 0
+                        elide: Text.ElideRight
+                        text: row.detail
+                        font.pixelSize: 12
+                        opacity: 0.7
+                    }
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    // After the frame: a row appearing under the pointer does not
+                    // change the panel while it is being drawn.
+                    onEntered: Qt.callLater(panel.model.hoverRow, row.index)
+                    onExited: Qt.callLater(panel.model.leaveRow, row.index)
+                    onClicked: panel.model.addRow(row.index)
+                }
             }
         }
     }
