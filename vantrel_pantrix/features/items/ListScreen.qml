@@ -95,8 +95,8 @@ Page {
             OfflineBanner {
                 id: offlineBanner
                 width: parent.width
-                containerColor: page.colors ? page.colors.tertiaryContainer : "#D0E8D0"
-                textColor: page.colors ? page.colors.onTertiaryContainer : "#0C1F0E"
+                containerColor: page.colors ? page.colors.secondaryContainer : "#D0E8D0"
+                textColor: page.colors ? page.colors.onSecondaryContainer : "#0C1F0E"
                 visible: !page.panelOpen
                 pending: page.screen.pendingCount
             }
