@@ -134,3 +134,47 @@ TEST_F(EngineTest, ObserverHearsWhatBecameOfEveryOperation)
         service = std::make_shared<FakeListService>();
     }
 }
+
+// The guest slot's operations leave the device when another account signs in:
+// each is reported once, as carried by the adopted items' new operations or as
+// another account's change that stays behind.
+TEST_F(EngineTest, GuestOperationsAreAccountedForWhenAnotherAccountAdoptsThem)
+{
+    auto account = started();
+    account->dispose();
+    settle();
+    auto guest = started("guest");
+    RecordingObserver signedOut;
+    guest->setOperationObserver(&signedOut);
+    guest->addItem("1", "Jam");
+    guest->renameItem("1", item(*guest, "Milk"), "Oat milk");
+    guest->setNotes("1", item(*guest, "Jam"), QString("sugar-free"));
+    guest->setOperationObserver(nullptr);
+    const int guestOps = guest->pendingCount();
+    ASSERT_EQ(signedOut.queued, guestOps);
+    guest->dispose();
+    settle();
+
+    auto other = std::make_shared<FakeListService>();
+    other->lists = {ShoppingList{"2", "Mine", "owner", 4}};
+    auto engine = make("u2", other);
+    RecordingObserver observer;
+    engine->setOperationObserver(&observer);
+    runTask(engine->start());
+    settle();
+
+    std::vector<QString> guestOutcomes;
+    for (const QString& line : observer.settled) {
+        if (line.contains(QStringLiteral("adopted")))
+            guestOutcomes.push_back(line);
+    }
+    std::sort(guestOutcomes.begin(), guestOutcomes.end());
+    const std::vector<QString> expected = {"add folded: adopted as new operations of the signed-in account",
+                                           "update folded: adopted as new operations of the signed-in account",
+                                           "update skipped: another account's change is not adopted"};
+    EXPECT_EQ(guestOutcomes, expected);
+    // The adopted item's new operations were queued and sent.
+    EXPECT_EQ(engine->pendingCount(), 0);
+    EXPECT_EQ(observer.queued + guestOps, int(observer.settled.size()));
+    engine->setOperationObserver(nullptr);
+}

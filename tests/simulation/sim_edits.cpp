@@ -71,6 +71,9 @@ QString makeRandomEdit(OfflineSync& engine, std::mt19937_64& random)
         }
     }
     const Section* section = storeSections.empty() ? nullptr : &pick.of(storeSections);
+    // Lists keep few stores, except one near the service's limit, where devices
+    // adding stores at the same time meet it.
+    const bool addsStores = stores.size() < 12 || stores.size() >= 95;
 
     switch (kind) {
     case 0:
@@ -136,7 +139,7 @@ QString makeRandomEdit(OfflineSync& engine, std::mt19937_64& random)
         what = QStringLiteral("moveItemToNewSection");
         break;
     case 11:
-        if (stores.size() < 12)
+        if (addsStores)
             engine.moveItemToNewStore(listId, *item);
         what = QStringLiteral("moveItemToNewStore");
         break;
@@ -174,7 +177,7 @@ QString makeRandomEdit(OfflineSync& engine, std::mt19937_64& random)
         break;
     }
     case 15:
-        if (stores.size() < 12)
+        if (addsStores)
             engine.createStore(listId, pick.name(storeNames));
         what = QStringLiteral("createStore");
         break;

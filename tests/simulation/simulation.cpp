@@ -106,6 +106,15 @@ void SimulationFigures::add(const SimulationFigures& other)
     unaccounted += other.unaccounted;
     divergent += other.divergent;
     leftPending += other.leftPending;
+    signOuts += other.signOuts;
+    signInsSame += other.signInsSame;
+    signInsOther += other.signInsOther;
+    guestEdits += other.guestEdits;
+    memberRemovals += other.memberRemovals;
+    reshares += other.reshares;
+    storeLimitSeeds += other.storeLimitSeeds;
+    for (const auto& [text, n] : other.rules)
+        rules[text] += n;
     for (const auto& [name, n] : other.outcomes)
         outcomes[name] += n;
     for (const auto& [text, n] : other.notices)
@@ -128,12 +137,25 @@ QString SimulationFigures::summary() const
                .arg(unaccounted)
                .arg(divergent)
                .arg(leftPending);
+    out += QStringLiteral("sign-outs: %1\nsign-ins as the same person: %2\nsign-ins as another person: %3\n"
+                          "edits while signed out: %4\n")
+               .arg(signOuts)
+               .arg(signInsSame)
+               .arg(signInsOther)
+               .arg(guestEdits);
+    out += QStringLiteral("members taken off the shared list: %1 (shared again: %2)\n"
+                          "seeds starting one store short of the limit: %3\n")
+               .arg(memberRemovals)
+               .arg(reshares)
+               .arg(storeLimitSeeds);
     out += QStringLiteral("outcomes:");
     for (const auto& [name, n] : outcomes)
         out += QStringLiteral(" %1 %2;").arg(name).arg(n);
     out += u'\n';
     for (const auto& [text, n] : notices)
         out += QStringLiteral("  notice x%1: %2\n").arg(n).arg(text);
+    for (const auto& [text, n] : rules)
+        out += QStringLiteral("  rule x%1: %2\n").arg(n).arg(text);
     return out;
 }
 
@@ -166,6 +188,15 @@ SimulationFigures runSimulation(ReferenceService& service, const SimulationConfi
     const ShoppingList shared = awaitTask(people[0].direct->createList(QStringLiteral("Together")));
     for (int p = 1; p < peopleCount; ++p)
         awaitTask(people[0].direct->shareList(shared.id, people[size_t(p)].account.email));
+    std::vector<bool> sharedWith(size_t(peopleCount), true);
+    if (config.storeLimitEvery > 0 && config.seed % quint64(config.storeLimitEvery) == 0) {
+        // One store short of the service's limit: devices adding stores at the
+        // same time meet the limit on the service.
+        for (int n = 1; n < 100; ++n)
+            awaitTask(people[0].direct->addStore(shared.id, QStringLiteral("Aisle %1").arg(n),
+                                                 QStringLiteral("prefill-%1-%2").arg(run).arg(n)));
+        figures.storeLimitSeeds = 1;
+    }
 
     // One or two devices per person, each signed in on its own.
     std::vector<std::unique_ptr<SimDevice>> devices;
@@ -187,10 +218,24 @@ SimulationFigures runSimulation(ReferenceService& service, const SimulationConfi
             problem(device->name() + QStringLiteral(": did not start"));
     }
 
-    // The random part: edits, network changes, syncs and crashes.
+    const auto signOut = [&](SimDevice& device) {
+        if (!device.signOut(wait))
+            problem(device.name() + QStringLiteral(": signing out did not finish"));
+    };
+    const auto signIn = [&](SimDevice& device, size_t person) {
+        const ServiceAccount session = service.login(people[person].account.email);
+        if (!device.signIn(session.userId, session.token, wait))
+            problem(device.name() + QStringLiteral(": signing in did not finish"));
+    };
+
+    // The random part: edits, network changes, syncs, crashes, signing out and
+    // in, and the owner changing who shares the list.
     for (int step = 0; step < config.steps; ++step) {
-        SimDevice& device = *devices[size_t(below(int(devices.size())))];
+        const size_t index = size_t(below(int(devices.size())));
+        SimDevice& device = *devices[index];
         const int roll = below(100);
+        const int signRoll = roll - config.crashPercent;
+        const int sharingRoll = signRoll - config.signPercent;
         if (roll < config.crashPercent) {
             if (device.engine().outbox().inFlight())
                 ++figures.crashesInFlight;
@@ -198,9 +243,33 @@ SimulationFigures runSimulation(ReferenceService& service, const SimulationConfi
             ++figures.crashes;
             if (!device.boot(wait))
                 problem(device.name() + QStringLiteral(": did not start again after a crash"));
+        } else if (signRoll >= 0 && signRoll < config.signPercent) {
+            if (!device.signedOut())
+                signOut(device);
+            else
+                signIn(device, below(2) == 0 ? ownerOf[index]
+                                             : (ownerOf[index] + 1 + size_t(below(peopleCount - 1))) % size_t(peopleCount));
+        } else if (sharingRoll >= 0 && sharingRoll < config.sharingPercent && peopleCount > 1) {
+            // The owner's sharing dialog: take a person off the list, or share it again.
+            const size_t member = size_t(1 + below(peopleCount - 1));
+            try {
+                if (sharedWith[member]) {
+                    awaitTask(people[0].direct->revokeMember(shared.id, people[member].account.userId));
+                    ++figures.memberRemovals;
+                } else {
+                    awaitTask(people[0].direct->shareList(shared.id, people[member].account.email));
+                    ++figures.reshares;
+                }
+                sharedWith[member] = !sharedWith[member];
+            } catch (const std::exception&) {
+                // The owner deleted the list meanwhile.
+            }
         } else if (roll < 60) {
-            if (!makeRandomEdit(device.engine(), random).isEmpty())
+            if (!makeRandomEdit(device.engine(), random).isEmpty()) {
                 ++figures.edits;
+                if (device.signedOut())
+                    ++figures.guestEdits;
+            }
         } else if (roll < 63) {
             // A new list, made on the service at once (fails while unreachable).
             auto done = std::make_shared<bool>(false);
@@ -232,10 +301,41 @@ SimulationFigures runSimulation(ReferenceService& service, const SimulationConfi
         }
     }
 
-    // The network heals; every device syncs until nothing is pending anywhere,
-    // then once more so that each has pulled what the others sent last.
+    // The network heals. Every person's copy on every device is pushed: a device
+    // signs in as each person whose stored copy still holds operations, then
+    // again as its own person.
     for (auto& device : devices)
         device->heal();
+    const auto syncUntilSent = [&](SimDevice& device) {
+        for (int round = 0; round < 8 && !device.signedOut(); ++round) {
+            auto run = device.engine().sync();
+            if (!wait([&] { return run.isFinished(); }))
+                problem(device.name() + QStringLiteral(": a sync did not finish after healing"));
+            if (device.engine().pendingCount() == 0 && !device.engine().hasPendingGuest())
+                break;
+        }
+    };
+    std::vector<QString> userKeys{OfflineSync::guestUserId};
+    for (const auto& person : people)
+        userKeys.push_back(person.account.userId);
+    for (size_t d = 0; d < devices.size(); ++d) {
+        SimDevice& device = *devices[d];
+        syncUntilSent(device);
+        for (size_t p = 0; p < people.size(); ++p) {
+            const QString& id = people[p].account.userId;
+            if (p == ownerOf[d] || device.storedOperations({id}).empty())
+                continue;
+            signOut(device);
+            signIn(device, p);
+            syncUntilSent(device);
+        }
+        if (device.userKey() != people[ownerOf[d]].account.userId) {
+            signOut(device);
+            signIn(device, ownerOf[d]);
+        }
+    }
+    // Every device syncs until nothing is pending anywhere, then once more so
+    // that each has pulled what the others sent last.
     for (int round = 0; round < 8; ++round) {
         bool pending = false;
         for (auto& device : devices) {
@@ -267,9 +367,20 @@ SimulationFigures runSimulation(ReferenceService& service, const SimulationConfi
                                         .arg(device.engine().lastError().value_or(QStringLiteral("none"))) +
                     ops);
         }
+        for (const auto& [key, n] : device.storedOperations(userKeys)) {
+            if (key == device.userKey())
+                continue;
+            figures.leftPending += n;
+            problem(device.name() + QStringLiteral(": %1 operations left in the stored copy of %2").arg(n).arg(key));
+        }
         const auto& ledger = device.ledger();
         figures.operations += ledger.queued;
-        figures.unaccounted += ledger.vanished + ledger.lostInCrashes;
+        figures.unaccounted += ledger.vanished + ledger.lostInCrashes + ledger.lostWhenReplaced;
+        figures.signOuts += ledger.signOuts;
+        figures.signInsSame += ledger.signInsSame;
+        figures.signInsOther += ledger.signInsOther;
+        for (const auto& [text, n] : ledger.rules)
+            figures.rules[text] += n;
         if (ledger.lostInCrashes > 0)
             problem(device.name() + QStringLiteral(": %1 operations lost in crashes").arg(ledger.lostInCrashes));
         for (const auto& text : ledger.problems)

@@ -26,6 +26,13 @@ struct SimulationConfig {
     double dropMidAnswer = 0.06;
     double delay = 0.08;
     double error500 = 0.05;
+    /// Chance that a step changes who a device is signed in as (out of 100).
+    int signPercent = 3;
+    /// Chance that a step takes a person off the shared list, or shares it again (out of 100).
+    int sharingPercent = 2;
+    /// Seeds divisible by this start with the shared list one store short of the
+    /// service's limit (0: never).
+    int storeLimitEvery = 4;
 };
 
 struct SimulationFigures {
@@ -46,6 +53,20 @@ struct SimulationFigures {
     int divergent = 0;
     /// Operations left in an outbox after the network healed.
     int leftPending = 0;
+    int signOuts = 0;
+    /// Sign-ins taking back the same person's copy from the guest slot.
+    int signInsSame = 0;
+    /// Sign-ins as another person than the one whose copy the guest slot held.
+    int signInsOther = 0;
+    /// Edits made while signed out.
+    int guestEdits = 0;
+    /// The owner took a person off the shared list / shared it with them again.
+    int memberRemovals = 0;
+    int reshares = 0;
+    /// Seeds whose shared list started one store short of the limit.
+    int storeLimitSeeds = 0;
+    /// Rules named by skipped and folded operations, by text.
+    std::map<QString, int> rules;
     /// Outcomes reported, by name.
     std::map<QString, int> outcomes;
     /// Notices of dropped operations, by text.

@@ -8,6 +8,7 @@
 #include <QFuture>
 #include <QObject>
 #include <QPromise>
+#include <QSet>
 
 #include <chrono>
 #include <memory>
@@ -44,6 +45,9 @@ public:
     static constexpr int maxStoresPerList = 100;
     static inline const QString guestUserId = QStringLiteral("guest");
     static inline const QString guestListId = QStringLiteral("local");
+    /// Rules reported for the guest slot's operations when its data is adopted.
+    static inline const QString adoptedRule = QStringLiteral("adopted as new operations of the signed-in account");
+    static inline const QString notAdoptedRule = QStringLiteral("another account's change is not adopted");
 
     /// `repository` is null for the guest, who never talks to the service.
     OfflineSync(QString userId, std::shared_ptr<ListRepository> repository, std::shared_ptr<CacheStore> cacheStore,
@@ -75,6 +79,8 @@ public:
     int pendingCount() const { return int(m_outbox.all().size()); }
     bool isDisposed() const { return m_disposed; }
     bool isRunning() const { return m_running.has_value(); }
+    /// Guest data found at start waits for adoption.
+    bool hasPendingGuest() const { return m_pendingGuest.has_value(); }
     std::optional<UtcTime> lastSyncAt() const { return m_lastSyncAt; }
     /// The current back-off delay.
     std::chrono::microseconds delay() const { return m_delay; }
@@ -194,6 +200,8 @@ private:
         QString detail;
     };
     void reportSettled(const PendingOp& op, const Settled& settled) const;
+    /// Reports every operation of adopted guest data as settled.
+    void reportAdopted(const CacheSnapshot& guest, const QString& source, const QSet<QString>& adoptedItems) const;
     /// Sets the notice and returns the outcome of an operation dropped with it.
     Settled dropWithNotice(const QString& notice, OperationOutcome outcome = OperationOutcome::Dropped);
 

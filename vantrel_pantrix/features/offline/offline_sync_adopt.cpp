@@ -8,6 +8,7 @@
 
 #include <QCoroFuture>
 #include <QHash>
+#include <QSet>
 
 QCoro::Task<bool> OfflineSync::adoptGuestData()
 {
@@ -77,10 +78,12 @@ bool OfflineSync::adoptGuest()
     const auto adoptedId = [](const QHash<QString, QString>& ids, const std::optional<QString>& id) {
         return id ? ids.value(*id) : QString();
     };
+    QSet<QString> adoptedItems;
     for (const ListItem& item : projectItems(guest.items.at(source), ops, source)) {
         // Another account's copy: only what was made while signed out is new.
         if (guest.owner && !isLocalId(item.id))
             continue;
+        adoptedItems.insert(item.id);
         const QString clientId = newClientId();
         m_outbox.addItem(clientId, target, item.name);
         ItemUpdate update;
@@ -95,6 +98,29 @@ bool OfflineSync::adoptGuest()
         }
         m_outbox.updateItem(localIdFor(clientId), target, 0, update);
     }
+    reportAdopted(guest, source, adoptedItems);
     notifyChanged();
     return true;
+}
+
+void OfflineSync::reportAdopted(const CacheSnapshot& guest, const QString& source,
+                                const QSet<QString>& adoptedItems) const
+{
+    // The guest slot's operations leave the device here: what they did to the
+    // adopted list travels on in the new operations; another account's other
+    // changes stay behind (its own stored copy still holds those made before
+    // it signed out).
+    for (const auto& op : guest.ops) {
+        bool adopted = op->listId == source;
+        if (guest.owner && adopted) {
+            if (const auto* add = dynamic_cast<const AddItemOp*>(op.get()))
+                adopted = adoptedItems.contains(localIdFor(add->clientId));
+            else if (const auto* update = dynamic_cast<const UpdateItemOp*>(op.get()))
+                adopted = adoptedItems.contains(update->itemId);
+            else
+                adopted = false;
+        }
+        reportSettled(*op, adopted ? Settled{OperationOutcome::Folded, adoptedRule}
+                                   : Settled{OperationOutcome::Skipped, notAdoptedRule});
+    }
 }
