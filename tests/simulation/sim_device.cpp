@@ -299,6 +299,8 @@ void SimDevice::closeLife(Life& life, int pendingOwn)
                                                  .arg(life.settled)
                                                  .arg(life.pendingAtEnd));
     }
+    if (life.guest == Life::Guest::Held && !life.engine->hasPendingGuest())
+        ++m_ledger.adoptions;
     m_expected[life.key] = pendingOwn;
     if (life.guest == Life::Guest::Same)
         m_expected[OfflineSync::guestUserId] = 0;

@@ -40,6 +40,8 @@ struct DeviceLedger {
     int signInsSame = 0;
     /// Sign-ins as another person (the guest slot's data is adopted or left).
     int signInsOther = 0;
+    /// Starts whose held guest data was adopted.
+    int adoptions = 0;
     /// Edits made while signed out.
     int guestEdits = 0;
     /// Operations that left an outbox without an outcome.

@@ -109,6 +109,7 @@ void SimulationFigures::add(const SimulationFigures& other)
     signOuts += other.signOuts;
     signInsSame += other.signInsSame;
     signInsOther += other.signInsOther;
+    adoptions += other.adoptions;
     guestEdits += other.guestEdits;
     memberRemovals += other.memberRemovals;
     reshares += other.reshares;
@@ -137,11 +138,12 @@ QString SimulationFigures::summary() const
                .arg(unaccounted)
                .arg(divergent)
                .arg(leftPending);
-    out += QStringLiteral("sign-outs: %1\nsign-ins as the same person: %2\nsign-ins as another person: %3\n"
-                          "edits while signed out: %4\n")
+    out += QStringLiteral("sign-outs: %1\nsign-ins as the same person: %2\nsign-ins as another person: %3 "
+                          "(guest data adopted: %4)\nedits while signed out: %5\n")
                .arg(signOuts)
                .arg(signInsSame)
                .arg(signInsOther)
+               .arg(adoptions)
                .arg(guestEdits);
     out += QStringLiteral("members taken off the shared list: %1 (shared again: %2)\n"
                           "seeds starting one store short of the limit: %3\n")
@@ -379,6 +381,7 @@ SimulationFigures runSimulation(ReferenceService& service, const SimulationConfi
         figures.signOuts += ledger.signOuts;
         figures.signInsSame += ledger.signInsSame;
         figures.signInsOther += ledger.signInsOther;
+        figures.adoptions += ledger.adoptions;
         for (const auto& [text, n] : ledger.rules)
             figures.rules[text] += n;
         if (ledger.lostInCrashes > 0)

@@ -58,6 +58,8 @@ struct SimulationFigures {
     int signInsSame = 0;
     /// Sign-ins as another person than the one whose copy the guest slot held.
     int signInsOther = 0;
+    /// Starts whose held guest data was adopted.
+    int adoptions = 0;
     /// Edits made while signed out.
     int guestEdits = 0;
     /// The owner took a person off the shared list / shared it with them again.
