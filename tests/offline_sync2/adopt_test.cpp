@@ -182,3 +182,46 @@ TEST_F(EngineTest, AdoptionWaitsForASuccessfulPullAndIsNotOverwrittenMeanwhile)
     EXPECT_EQ(service->count("addItem 1 Tea"), 1);
     EXPECT_EQ(runTask(cache->read("guest")), std::nullopt);
 }
+
+// An account with no list signs out: the signed-out person works in the device's
+// own list, which the service does not know. Signing in again as the same person
+// adopts what was made there into the account's first list once it has one,
+// instead of sending edits of a list the service has never seen.
+TEST_F(EngineTest, EditsInTheDevicesOwnListAreAdoptedWhenAnAccountWithoutListsSignsInAgain)
+{
+    service->lists.clear();
+    service->items.clear();
+    service->stores.clear();
+    service->sections.clear();
+    auto account = started();
+    ASSERT_TRUE(account->lists().empty());
+    account->dispose();
+    settle();
+    auto guest = started("guest");
+    ASSERT_EQ(guest->lists().front().id, OfflineSync::guestListId);
+    guest->createStore("local", "Bakery");
+    guest->addItem("local", "Bread", std::nullopt, guest->storesFor("local").front().id);
+    guest->addItem("local", "Tea");
+    guest->dispose();
+    settle();
+
+    // Still without a list: nothing is sent and the data waits.
+    auto waiting = started();
+    EXPECT_EQ(service->count("add"), 0);
+    EXPECT_TRUE(waiting->hasPendingGuest());
+    waiting->dispose();
+    settle();
+    ASSERT_TRUE(runTask(cache->read("guest")));
+
+    // The account gets a list (shared with the person meanwhile).
+    service->lists = {ShoppingList{"1", "Week", "member", 1}};
+    auto engine = started();
+    EXPECT_EQ(service->count("addStore 1 Bakery "), 1);
+    EXPECT_EQ(service->count("addItem 1 "), 2);
+    for (const QString& call : service->calls)
+        EXPECT_FALSE(call.contains(QStringLiteral(" local"))) << call.toStdString();
+    EXPECT_EQ(names(engine->itemsFor("1")), (std::vector<QString>{"Bread", "Tea"}));
+    EXPECT_EQ(engine->pendingCount(), 0);
+    EXPECT_EQ(engine->notice(), std::nullopt);
+    EXPECT_EQ(runTask(cache->read("guest")), std::nullopt);
+}

@@ -12,6 +12,7 @@
 
 #include <QUrl>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -229,7 +230,12 @@ bool SimDevice::boot(const WaitUntil& waitUntil)
             }
         }
     }
-    if (guestSlot && guestSlot->owner == m_key) {
+    // Data made in the device's own list (the account had none) is adopted like guest data.
+    const bool inOwnList = guestSlot && std::any_of(guestSlot->lists.begin(), guestSlot->lists.end(),
+                                                    [](const ShoppingList& list) {
+                                                        return list.id == OfflineSync::guestListId;
+                                                    });
+    if (guestSlot && guestSlot->owner == m_key && !inOwnList) {
         life->guest = Life::Guest::Same;
         const int guestOps = int(guestSlot->ops.size());
         lostFrom(OfflineSync::guestUserId, guestOps);

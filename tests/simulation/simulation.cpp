@@ -335,6 +335,12 @@ SimulationFigures runSimulation(ReferenceService& service, const SimulationConfi
             signOut(device);
             signIn(device, ownerOf[d]);
         }
+        syncUntilSent(device);
+        if (device.engine().hasPendingGuest() && device.engine().isLoaded() && device.engine().lists().empty()) {
+            // Guest data waits for a list to be adopted into: the person makes one.
+            awaitTask(people[ownerOf[d]].direct->createList(QStringLiteral("Fresh")));
+            syncUntilSent(device);
+        }
     }
     // Every device syncs until nothing is pending anywhere, then once more so
     // that each has pulled what the others sent last.

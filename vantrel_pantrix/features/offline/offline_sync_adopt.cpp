@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 QCoro::Task<bool> OfflineSync::adoptGuestData()
 {
     // Only after a successful pull (a failed one leaves its message): while the
@@ -19,6 +21,15 @@ QCoro::Task<bool> OfflineSync::adoptGuestData()
 
 void OfflineSync::receiveGuestSnapshot(CacheSnapshot snapshot)
 {
+    const bool inOwnList = std::any_of(snapshot.lists.begin(), snapshot.lists.end(),
+                                       [](const ShoppingList& list) { return list.id == guestListId; });
+    if (inOwnList) {
+        // The account had no list when it signed out, so the signed-out person
+        // worked in the device's own list, which the service has never seen:
+        // what was made there is guest data, adopted into the first list of
+        // whoever signs in (the same account too).
+        snapshot.owner.reset();
+    }
     if (snapshot.owner == m_userId) {
         // This account's own data with the edits made while signed out.
         applyState(snapshot);
