@@ -68,7 +68,7 @@ void SectionColumns::layoutNow()
     layingOut = true;
     const qreal w = width();
     const qreal childWidth = arithmetic.childWidth(w);
-    std::vector<QQuickItem*> laidOut;
+    std::vector<QQuickItem*> shown;
     std::vector<double> heights;
     const auto kids = childItems();
     for (QQuickItem* child : kids) {
@@ -76,16 +76,17 @@ void SectionColumns::layoutNow()
         if (!child->isVisible() || child->inherits("QQuickRepeater"))
             continue;
         child->setWidth(childWidth);
-        laidOut.push_back(child);
+        shown.push_back(child);
         heights.push_back(child->height());
     }
     const auto result = arithmetic.layout(w, heights);
-    for (std::size_t i = 0; i < laidOut.size(); ++i)
-        laidOut[i]->setPosition(result.offsets[i]);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        shown[i]->setPosition(result.offsets[i]);
     setImplicitHeight(result.height);
     if (result.columnCount != columns) {
         columns = result.columnCount;
         emit columnCountChanged();
     }
     layingOut = false;
+    emit laidOut();
 }

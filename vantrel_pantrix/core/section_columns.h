@@ -8,7 +8,8 @@
 /// Lays its children out in newspaper columns of fixed width: in order, top to
 /// bottom, then on to the next column, the tallest column as short as possible.
 /// The children are laid out once per polish pass; the item's implicit height
-/// follows the tallest column.
+/// follows the tallest column. Until then a new child sits at the top: `laidOut`
+/// tells children when they have their places.
 class SectionColumns : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -33,6 +34,8 @@ public:
 signals:
     void layoutChanged();
     void columnCountChanged();
+    /// Every shown child has been given its place.
+    void laidOut();
 
 protected:
     void updatePolish() override;

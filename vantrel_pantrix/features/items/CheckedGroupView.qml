@@ -17,12 +17,23 @@ Column {
     /// The part of the list in view, in this group's coordinates.
     property real viewTop: 0
     property real viewHeight: 0
+    /// Whether the list's column has given the group its place, and the group
+    /// its rows theirs (rows are made only then).
+    property bool placed: false
+    property bool partsPlaced: false
 
     signal editRequested(string itemId)
     signal moveRequested(string itemId)
 
     spacing: 0
     visible: screen.model.hasCheckedGroup
+    onPositioningComplete: partsPlaced = true
+
+    Connections {
+        target: group.parent
+        ignoreUnknownSignals: true
+        function onPositioningComplete() { group.placed = true }
+    }
 
     Item { width: 1; height: group.screen.model.hasStores ? 16 : 0 }
     Rectangle {
@@ -62,6 +73,7 @@ Column {
         canUncheck: group.screen.model.canUncheck
         viewTop: group.viewTop - y
         viewHeight: group.viewHeight
+        placed: group.placed && group.partsPlaced
         onEditRequested: (id) => group.editRequested(id)
         onMoveRequested: (id) => group.moveRequested(id)
     }

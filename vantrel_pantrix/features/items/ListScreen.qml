@@ -278,6 +278,16 @@ Page {
         maximumHeight: page.height - (addArea.y + addArea.height)
     }
 
+    // A row never shown: it tells the screen the height of an item row before
+    // any is made, so every part of the list is placed right from the start.
+    ItemRow {
+        visible: false
+        screen: page.screen
+        colors: page.colors
+        onHeightChanged: page.screen.model.rowHeight = height
+        Component.onCompleted: page.screen.model.rowHeight = height
+    }
+
     NameDialog {
         id: newStoreDialog
         title: "New store"

@@ -20,6 +20,10 @@ ReorderSlot {
     /// The part of the list in view, in this block's coordinates.
     property real viewTop: 0
     property real viewHeight: 0
+    /// Whether the store group holding the block has its place.
+    property bool groupPlaced: true
+    /// Whether the section columns have given the block its place.
+    property bool placed: false
 
     signal editRequested(string itemId)
     signal moveRequested(string itemId)
@@ -35,6 +39,12 @@ ReorderSlot {
     kind: "section"
     barColor: colors ? colors.primary : Material.accentColor
     height: rows.implicitHeight
+
+    Connections {
+        target: block.parent
+        ignoreUnknownSignals: true
+        function onLaidOut() { block.placed = true }
+    }
 
     DropZone {
         id: dropGroup
@@ -76,6 +86,7 @@ ReorderSlot {
                 scope: block.orderScope
                 viewTop: block.viewTop - y
                 viewHeight: block.viewHeight
+                placed: block.groupPlaced && block.placed
                 onEditRequested: (id) => block.editRequested(id)
                 onMoveRequested: (id) => block.moveRequested(id)
             }

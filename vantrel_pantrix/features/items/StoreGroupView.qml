@@ -21,6 +21,10 @@ ReorderSlot {
     /// The part of the list in view, in this group's coordinates.
     property real viewTop: 0
     property real viewHeight: 0
+    /// Whether the list's column has given the group its place, and the group
+    /// its header and blocks theirs (rows are made only then).
+    property bool placed: false
+    property bool partsPlaced: false
 
     signal editRequested(string itemId)
     signal moveRequested(string itemId)
@@ -38,6 +42,12 @@ ReorderSlot {
     barColor: colors ? colors.primary : Material.accentColor
     height: column.implicitHeight
 
+    Connections {
+        target: group.parent
+        ignoreUnknownSignals: true
+        function onPositioningComplete() { group.placed = true }
+    }
+
     DropZone {
         id: zone
         objectName: group.unknownStore ? "" : "store-zone-" + group.storeId
@@ -50,6 +60,7 @@ ReorderSlot {
             width: parent.width
             spacing: 8
             bottomPadding: 8
+            onPositioningComplete: group.partsPlaced = true
 
             DropZone {
                 id: headerZone
@@ -107,6 +118,7 @@ ReorderSlot {
                         spot: group.spot
                         viewTop: group.viewTop - blockColumns.y - y
                         viewHeight: group.viewHeight
+                        groupPlaced: group.placed && group.partsPlaced
                         onEditRequested: (itemId) => group.editRequested(itemId)
                         onMoveRequested: (itemId) => group.moveRequested(itemId)
                     }
@@ -123,6 +135,7 @@ ReorderSlot {
                 scope: "items:-:"
                 viewTop: group.viewTop - y
                 viewHeight: group.viewHeight
+                placed: group.placed && group.partsPlaced
                 onEditRequested: (id) => group.editRequested(id)
                 onMoveRequested: (id) => group.moveRequested(id)
             }

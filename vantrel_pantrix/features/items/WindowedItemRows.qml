@@ -4,7 +4,9 @@ import Vantrel.Pantrix
 // Item rows on a grid of equal cells (one column, or as many cells of up to
 // `maximumCellWidth` as fit when `multiColumn`). Only the rows from half a view
 // above to half a view below the part of the list in view are made; a row being
-// dragged stays made while the list scrolls it away.
+// dragged stays made while the list scrolls it away. No rows are made before the
+// item has its place (`placed`): until its containers lay it out it sits at their
+// top and would believe itself in view.
 Item {
     id: rows
 
@@ -17,6 +19,7 @@ Item {
     /// The part of the list in view, in this item's coordinates.
     property real viewTop: 0
     property real viewHeight: 0
+    property bool placed: true
     property bool multiColumn: false
     property real maximumCellWidth: 320
     property int gap: 0
@@ -27,17 +30,8 @@ Item {
 
     readonly property real cellWidth: Math.min(maximumCellWidth, width)
     readonly property int columns: multiColumn ? Math.max(1, Math.floor((width + gap) / (cellWidth + gap))) : 1
-    // Every row has the same height; the rows made tell it (after the frame, as
-    // making rows depends on it).
-    property real rowHeight: 56
-    property real madeRowHeight: 56
-    function takeRowHeight(value) {
-        if (value > 0 && value !== rowHeight) {
-            madeRowHeight = value
-            Qt.callLater(rows.applyRowHeight)
-        }
-    }
-    function applyRowHeight() { rowHeight = madeRowHeight }
+    // Every row has the same height, one for the whole screen (measured once).
+    readonly property real rowHeight: screen ? screen.model.rowHeight : 56
     function unpin() { shownRows.pinned = -1 }
 
     readonly property real pitch: rowHeight + gap
@@ -55,14 +49,12 @@ Item {
             id: shownRows
             source: rows.items
             first: rows.firstLine * rows.columns
-            size: Math.max(0, rows.lastLine - rows.firstLine + 1) * rows.columns
+            size: rows.placed ? Math.max(0, rows.lastLine - rows.firstLine + 1) * rows.columns : 0
         }
         delegate: ItemRow {
             x: (model.position % rows.columns) * (rows.cellWidth + rows.gap)
             y: rows.topPadding + Math.floor(model.position / rows.columns) * rows.pitch
             width: rows.cellWidth
-            onHeightChanged: rows.takeRowHeight(height)
-            Component.onCompleted: rows.takeRowHeight(height)
             onDraggingChanged: {
                 if (dragging)
                     shownRows.pinned = model.position

@@ -181,6 +181,14 @@ QString ListScreenModel::checkedTitle() const
     return collapsedChecked ? title + QStringLiteral(" (%1)").arg(checkedCount) : title;
 }
 
+void ListScreenModel::setRowHeight(qreal height)
+{
+    if (height <= 0 || height == heightOfRow)
+        return;
+    heightOfRow = height;
+    emit rowHeightChanged();
+}
+
 bool ListScreenModel::hasStores() const
 {
     for (int i = 0; i < groups->count(); ++i)

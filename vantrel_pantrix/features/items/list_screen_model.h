@@ -105,6 +105,10 @@ class ListScreenModel : public QObject {
     Q_PROPERTY(QString checkedTitle READ checkedTitle NOTIFY changed)
     Q_PROPERTY(bool canUncheck READ canUncheck NOTIFY changed)
     Q_PROPERTY(bool hasStores READ hasStores NOTIFY changed)
+    /// The height of an item row as drawn (every row has the same height): the
+    /// views make rows only near the part of the list in view and place the rest
+    /// by it. Set by the view from a row it measures.
+    Q_PROPERTY(qreal rowHeight READ rowHeight WRITE setRowHeight NOTIFY rowHeightChanged)
 
 public:
     enum class State { Loading, Empty, Grouped };
@@ -124,9 +128,12 @@ public:
     bool canUncheck() const { return uncheckAllowed; }
     /// Whether any real store is shown (space goes above the checked group then).
     bool hasStores() const;
+    qreal rowHeight() const { return heightOfRow; }
+    void setRowHeight(qreal height);
 
 signals:
     void changed();
+    void rowHeightChanged();
 
 private:
     StoreGroupsModel* groups;
@@ -136,4 +143,5 @@ private:
     bool collapsedChecked = false;
     int checkedCount = 0;
     bool uncheckAllowed = true;
+    qreal heightOfRow = 56;
 };

@@ -1,0 +1,132 @@
+// Rows of section blocks on a long list: made only near the part of the list in
+// view, never before the blocks have their places, and placed by one row height.
+#include "guest_list_screen.h"
+
+#include <QQuickItem>
+
+namespace {
+
+QList<QQuickItem*> rowsIn(QQuickItem* root)
+{
+    QList<QQuickItem*> out;
+    if (root->objectName().startsWith(QLatin1String("item-title-")) && root->objectName().size() > 11)
+        out << root;
+    for (QQuickItem* child : root->childItems())
+        out << rowsIn(child);
+    return out;
+}
+
+// Four stores of six sections with four items each (96 rows), at 480 x 800 (one column of blocks).
+class LongSectionedList : public GuestListScreen {
+protected:
+    QStringList sections; ///< section ids in the order shown
+
+    void SetUp() override
+    {
+        startEngine();
+        for (int s = 0; s < 4; ++s) {
+            const QString name = QStringLiteral("Store %1").arg(s);
+            sync->createStore(listId, name);
+            QString store;
+            for (const Store& st : sync->storesFor(listId))
+                if (st.name == name)
+                    store = st.id;
+            for (int b = 0; b < 6; ++b)
+                for (int i = 0; i < 4; ++i)
+                    sync->addItem(listId, QStringLiteral("Item %1-%2-%3").arg(s).arg(b).arg(i),
+                                  QStringLiteral("Section %1").arg(b), store);
+        }
+        drainEvents();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        drainEvents(1000);
+    }
+};
+
+TEST_F(LongSectionedList, RowsAreMadeOnlyOnceTheBlocksHaveTheirPlacesAndOnlyNearTheView)
+{
+    load(R"(
+        ListScreen { objectName: "page"; anchors.fill: parent; listId: "local"; listName: "Home" }
+    )");
+    window->resize(480, 800);
+    screen = item("page")->property("screen").value<ListScreenState*>();
+    ASSERT_TRUE(screen);
+    ListScreenState::Services services;
+    services.sync = sync;
+    services.collapsed = std::make_shared<CollapsedGroups>(std::make_shared<CollapsedGroupsStore>());
+    services.order = std::make_shared<SectionOrder>(std::make_shared<SectionOrderStore>());
+    services.guesser = std::make_shared<CategoryGuesser>(QList<Suggestion>());
+    services.clock = clock;
+    screen->setServices(services);
+
+    // The blocks exist now, every one still at the top of its store: none may
+    // take itself for being in view and make its rows.
+    ASSERT_TRUE(find("section-block-" + sync->sectionsFor(listId).front().id));
+    EXPECT_EQ(rowsIn(window->contentItem()).size(), 0) << "no row is made before its block has its place";
+
+    settle();
+    auto* body = qobject_cast<QQuickItem*>(item("list-body"));
+    ASSERT_TRUE(body);
+
+    // Every block is as high as its header and its rows, made or not: the rows
+    // share one height.
+    const QList<QQuickItem*> made = rowsIn(window->contentItem());
+    ASSERT_FALSE(made.isEmpty());
+    QQuickItem* madeSlot = made.front();
+    while (madeSlot && !madeSlot->objectName().startsWith(QLatin1String("item-slot-")) && madeSlot->parentItem())
+        madeSlot = madeSlot->parentItem();
+    ASSERT_TRUE(madeSlot && madeSlot->objectName().startsWith(QLatin1String("item-slot-")));
+    const qreal rowHeight = madeSlot->height();
+    const auto headerOf = [](QQuickItem* block) -> QQuickItem* {
+        for (QQuickItem* it : block->findChildren<QQuickItem*>())
+            if (it->objectName().startsWith(QLatin1String("section-")))
+                return it;
+        return nullptr;
+    };
+    for (const Section& s : sync->sectionsFor(listId)) {
+        QQuickItem* block = item("section-block-" + s.id);
+        ASSERT_TRUE(block && headerOf(block));
+        EXPECT_EQ(block->height(), headerOf(block)->height() + 4 * rowHeight);
+    }
+
+    const auto check = [&](const char* where) {
+        const QList<QQuickItem*> rows = rowsIn(window->contentItem());
+        EXPECT_LT(rows.size(), 40) << where << ": rows far from the view are not made";
+        // Made rows lie within half a view above or below the part in view...
+        const qreal top = body->mapToScene({0, 0}).y(), height = body->height();
+        for (QQuickItem* row : rows) {
+            const qreal y = row->mapToScene({0, 0}).y();
+            EXPECT_GT(y + row->height(), top - height / 2 - rowHeight) << where;
+            EXPECT_LT(y, top + height * 1.5 + rowHeight) << where;
+        }
+        // ... and every row whose place is in view is made.
+        int inView = 0;
+        for (const Section& s : sync->sectionsFor(listId)) {
+            QQuickItem* block = item("section-block-" + s.id);
+            auto* items = qobject_cast<ItemRowsModel*>(block->property("items").value<QObject*>());
+            ASSERT_TRUE(items);
+            const qreal first = block->mapToScene({0, headerOf(block)->height()}).y();
+            for (int k = 0; k < items->count(); ++k) {
+                const qreal y = first + k * rowHeight;
+                if (y >= top && y + rowHeight <= top + height) {
+                    ++inView;
+                    EXPECT_TRUE(find("item-" + items->itemAt(k).id)) << where << ": row " << k << " of a block";
+                }
+            }
+        }
+        EXPECT_GT(inView, 5) << where;
+    };
+    check("opened");
+
+    // Scrolled to the middle and to the end, the rows follow.
+    body->setProperty("contentY", (body->property("contentHeight").toReal() - body->height()) / 2);
+    settle();
+    check("middle");
+    body->setProperty("contentY", body->property("contentHeight").toReal() - body->height());
+    settle();
+    check("end");
+}
+
+} // namespace
