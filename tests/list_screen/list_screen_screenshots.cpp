@@ -13,6 +13,7 @@
 #include "support/counting_random.h"
 
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -74,8 +75,23 @@ void click(QQuickWindow* window, QQuickItem* target, Qt::MouseButton button = Qt
     settle(window);
 }
 
+void scrollToEnd(QQuickWindow* window)
+{
+    QQuickItem* body = findItem(window->contentItem(), "list-body");
+    ASSERT_TRUE(body);
+    // Scrolling takes the bar away and the list grows into its room: go to the
+    // end again until the end stays put.
+    for (int step = 0; step < 10; ++step) {
+        const qreal end = body->property("contentHeight").toReal() - body->height();
+        if (step > 0 && qFuzzyCompare(body->property("contentY").toReal() + 1, end + 1))
+            break;
+        body->setProperty("contentY", end);
+        settle(window);
+    }
+}
+
 // What is shown besides the list as it opens.
-enum class Extra { None, Bottom, Suggestions, EditDialog, MoveDialog, DeleteStoreDialog };
+enum class Extra { None, Bottom, Suggestions, EditDialog, MoveDialog, DeleteStoreDialog, NewStoreDialog };
 
 const char* suffixOf(Extra extra)
 {
@@ -86,6 +102,7 @@ const char* suffixOf(Extra extra)
     case Extra::EditDialog: return "-edit";
     case Extra::MoveDialog: return "-move";
     case Extra::DeleteStoreDialog: return "-delete-store";
+    case Extra::NewStoreDialog: return "-new-store";
     }
     return "";
 }
@@ -136,10 +153,15 @@ TEST(ListScreenScreenshots, LightAndDarkAtTwoWidths)
     for (const bool dark : {false, true}) {
         for (const int width : {1280, 480}) {
             for (const Extra extra : {Extra::None, Extra::Bottom, Extra::Suggestions, Extra::EditDialog,
-                                      Extra::MoveDialog, Extra::DeleteStoreDialog}) {
+                                      Extra::MoveDialog, Extra::DeleteStoreDialog, Extra::NewStoreDialog}) {
                 QQmlEngine engine;
                 engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
                 engine.addImportPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../qml"));
+                // The app's theme: its colours on the screen and on the Material controls
+                // (the window carries them too, for dialogs and menus in its overlay).
+                AppThemeColors colors;
+                colors.setBlend(dark ? 1 : 0);
+                engine.rootContext()->setContextProperty(QStringLiteral("shotColors"), &colors);
                 QQmlComponent component(&engine);
                 component.setData(
                     QByteArray("import QtQuick\nimport QtQuick.Controls.Material\nimport Vantrel.Pantrix\n"
@@ -147,8 +169,10 @@ TEST(ListScreenScreenshots, LightAndDarkAtTwoWidths)
                         + QByteArray::number(width)
                         + " ; height: 800; visible: true\n"
                           "Material.theme: " + (dark ? "Material.Dark" : "Material.Light")
-                        + "\nListScreen { objectName: \"page\"; anchors.fill: parent; listId: \"local\"; "
-                          "listName: \"Weekly Shop\" } }",
+                        + "\nMaterial.primary: shotColors.primary; Material.accent: shotColors.primary\n"
+                          "Material.background: shotColors.surface; Material.foreground: shotColors.onSurface\n"
+                          "ListScreen { objectName: \"page\"; anchors.fill: parent; listId: \"local\"; "
+                          "listName: \"Weekly Shop\"; colors: shotColors } }",
                     QUrl(QStringLiteral("qrc:/test/Shot.qml")));
                 ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
                 std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
@@ -157,9 +181,6 @@ TEST(ListScreenScreenshots, LightAndDarkAtTwoWidths)
                 window->requestActivate();
                 auto* page = window->findChild<QQuickItem*>("page");
                 ASSERT_TRUE(page);
-                AppThemeColors colors;
-                colors.setBlend(dark ? 1 : 0);
-                page->setProperty("colors", QVariant::fromValue(&colors));
                 auto* screen = page->property("screen").value<ListScreenState*>();
                 const QList<Suggestion> catalog =
                     parseSuggestions("name\tsection\nMilk\tDairy\nMilk Chocolate\tSweets\nMint Sauce\tCondiments\n");
@@ -176,13 +197,9 @@ TEST(ListScreenScreenshots, LightAndDarkAtTwoWidths)
                 QQuickItem* root = window->contentItem();
                 switch (extra) {
                 case Extra::None: break;
-                case Extra::Bottom: {
-                    QQuickItem* body = findItem(root, "list-body");
-                    ASSERT_TRUE(body);
-                    body->setProperty("contentY", body->property("contentHeight").toReal() - body->height());
-                    settle(window.get());
+                case Extra::Bottom:
+                    scrollToEnd(window.get());
                     break;
-                }
                 case Extra::Suggestions:
                     click(window.get(), findItem(root, "add-item-field"));
                     QTest::keyClick(window.get(), 'm');
@@ -200,6 +217,10 @@ TEST(ListScreenScreenshots, LightAndDarkAtTwoWidths)
                 case Extra::DeleteStoreDialog:
                     click(window.get(), findItem(root, "store-menu-" + aldi), Qt::RightButton);
                     click(window.get(), findText(root, "Delete store"));
+                    break;
+                case Extra::NewStoreDialog:
+                    scrollToEnd(window.get());
+                    click(window.get(), findItem(root, "new-store-button"));
                     break;
                 }
                 const QString name = QStringLiteral("%1/list-screen-%2-%3%4.png")

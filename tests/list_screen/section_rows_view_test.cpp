@@ -129,4 +129,21 @@ TEST_F(LongSectionedList, RowsAreMadeOnlyOnceTheBlocksHaveTheirPlacesAndOnlyNear
     check("end");
 }
 
+TEST_F(LongSectionedList, TheEndOfTheListStaysInReachWhileTheBarScrollsAway)
+{
+    ASSERT_NO_FATAL_FAILURE(openScreen({}));
+    auto* body = qobject_cast<QQuickItem*>(item("list-body"));
+    ASSERT_TRUE(body);
+    body->setProperty("contentY", body->property("contentHeight").toReal() - body->height());
+    settle();
+    EXPECT_GT(body->property("barOffset").toReal(), 0) << "the bar has scrolled away";
+    EXPECT_EQ(body->property("contentY").toReal(), body->property("contentHeight").toReal() - body->height())
+        << "the view stays at the end";
+    QQuickItem* button = item("new-store-button");
+    ASSERT_TRUE(button);
+    const QPointF inBody = button->mapToItem(body, QPointF(0, 0));
+    EXPECT_GE(inBody.y(), 0);
+    EXPECT_LE(inBody.y() + button->height(), body->height()) << "\"New store\" is in view";
+}
+
 } // namespace

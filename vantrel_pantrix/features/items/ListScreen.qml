@@ -226,12 +226,15 @@ Page {
                 Item { width: 1; height: page.screen.model.state === ListScreenModel.Grouped ? 24 : 0 }
 
                 // The new-store area fills what height is left. While a notice
-                // covers the bottom, its button moves up above the notice.
+                // covers the bottom, its button moves up above the notice. As the
+                // bar scrolls away the view grows by as much, and so does the area:
+                // the end of the list stays within reach (else the view would pull
+                // the list back, and the bar with it, short of the end).
                 Item {
                     id: newStoreArea
                     readonly property real noticeHeight: page.screen.notices ? page.screen.notices.coveredHeight : 0
                     width: parent.width
-                    height: Math.max(72 + noticeHeight, body.height - y)
+                    height: Math.max(72 + noticeHeight + body.barOffset, body.height - y)
                     KeyboardPrimerField {
                         id: primer
                         anchors.left: parent.left
@@ -290,6 +293,7 @@ Page {
 
     NameDialog {
         id: newStoreDialog
+        background: DialogSurface {}
         title: "New store"
         actionLabel: "Create"
         initialText: ""
