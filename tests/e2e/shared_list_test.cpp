@@ -74,4 +74,33 @@ TEST_F(EndToEndTest, TheOwnerDeletesASharedListWhileAMemberEditsItOffline)
     EXPECT_SAME_AS_SERVICE(beas);
 }
 
+// The owner takes Bea off the list while her device holds an edit of it, changes
+// the list, and shares it with her again: her edit is dropped with its notice, the
+// list leaves her device, and comes back whole, with what changed meanwhile.
+TEST_F(EndToEndTest, AMemberTakenOffASharedListAndAddedAgainGetsTheWholeListBack)
+{
+    const ShoppingList week = arrangeWeek();
+    share(ann, week.id, bea);
+    Device& beas = newDevice(bea);
+    beas.start();
+    beas.setOnline(false);
+    beas.engine().renameItem(week.id, beas.item(week.id, "Eggs"), "Brown eggs");
+    revoke(ann, week.id, bea);
+    addItem(ann, week.id, "Jam");
+
+    beas.setOnline(true);
+    beas.sync();
+    EXPECT_EQ(beas.notices(),
+              std::vector<QString>{"An item was removed on another device, so your change was not saved."});
+    EXPECT_TRUE(beas.engine().lists().empty());
+    EXPECT_SAME_AS_SERVICE(beas);
+
+    share(ann, week.id, bea);
+    beas.sync();
+    EXPECT_SAME_AS_SERVICE(beas);
+    EXPECT_TRUE(beas.hasItem(week.id, "Jam"));
+    EXPECT_TRUE(beas.hasItem(week.id, "Eggs"));
+    EXPECT_EQ(beas.engine().storesFor(week.id).size(), 1u);
+}
+
 } // namespace
