@@ -28,7 +28,22 @@ int main(int argc, char** argv)
                                            QStringLiteral("m"), QStringLiteral("0"));
     const QCommandLineOption serverOption(QStringLiteral("server"), QStringLiteral("The reference service program."),
                                           QStringLiteral("path"), ReferenceService::defaultProgram());
-    parser.addOptions({seedsOption, firstOption, stepsOption, minutesOption, serverOption});
+    const QCommandLineOption crashOption(QStringLiteral("crash-percent"),
+                                         QStringLiteral("Chance that a step crashes a device (default 4)."),
+                                         QStringLiteral("n"), QStringLiteral("4"));
+    const QCommandLineOption signOption(QStringLiteral("sign-percent"),
+                                        QStringLiteral("Chance that a step signs a device out or in (default 3)."),
+                                        QStringLiteral("n"), QStringLiteral("3"));
+    const QCommandLineOption sharingOption(
+        QStringLiteral("sharing-percent"),
+        QStringLiteral("Chance that a step takes a person off the shared list or shares it again (default 2)."),
+        QStringLiteral("n"), QStringLiteral("2"));
+    const QCommandLineOption storeLimitOption(
+        QStringLiteral("store-limit-every"),
+        QStringLiteral("Seeds divisible by this start one store short of the limit (default 4, 0: none)."),
+        QStringLiteral("n"), QStringLiteral("4"));
+    parser.addOptions({seedsOption, firstOption, stepsOption, minutesOption, serverOption, crashOption, signOption,
+                       sharingOption, storeLimitOption});
     parser.process(app);
 
     const int seeds = parser.value(seedsOption).toInt();
@@ -49,6 +64,10 @@ int main(int argc, char** argv)
         SimulationConfig config;
         config.seed = first + quint64(i);
         config.steps = parser.value(stepsOption).toInt();
+        config.crashPercent = parser.value(crashOption).toInt();
+        config.signPercent = parser.value(signOption).toInt();
+        config.sharingPercent = parser.value(sharingOption).toInt();
+        config.storeLimitEvery = parser.value(storeLimitOption).toInt();
         const SimulationFigures figures = runSimulation(service, config);
         for (const auto& line : figures.problems)
             std::printf("%s\n", qPrintable(line));
