@@ -235,7 +235,9 @@ void OfflineSync::edited()
     m_delay = m_syncInterval;
     notifyChanged();
     persist();
-    sync();
+    // Without a service a sync only stores, which was just done.
+    if (m_repository)
+        sync();
 }
 
 CacheSnapshot OfflineSync::snapshotNow() const
