@@ -85,8 +85,12 @@ protected:
         const Json dump = runToDump(base(QStringLiteral("dump")));
         if (dump.empty())
             return dump;
-        EXPECT_GE(dump.at("highestEdit").get<int>(), m_log.highestConfirmed())
-            << "the store went back to an older copy";
+        // The store never goes back to an older copy. (The item holding the
+        // highest number may have been deleted since, which lowers it.)
+        const int highest = m_log.highestConfirmed();
+        if (!m_log.deletionAfter(highest)) {
+            EXPECT_GE(dump.at("highestEdit").get<int>(), highest) << "the store went back to an older copy";
+        }
         const auto lost = m_log.lostIn(itemsInDump(dump, listId));
         EXPECT_TRUE(lost.empty()) << "lost after a kill: " << lost.front().toStdString();
         return dump;

@@ -1,5 +1,7 @@
 #include "edit_log.h"
 
+#include <algorithm>
+
 #include "vantrel_pantrix/features/offline/pending_op.h"
 
 ItemsByLabel itemsByLabel(const std::vector<ListItem>& items)
@@ -57,6 +59,12 @@ bool EditLog::laterEditGives(const LoggedEdit& edit, const QString& kind, const 
 bool EditLog::deletedLater(const LoggedEdit& edit) const
 {
     return laterEditGives(edit, QStringLiteral("delete"), QStringLiteral("-"));
+}
+
+bool EditLog::deletionAfter(int number) const
+{
+    return std::any_of(m_edits.upper_bound(number), m_edits.end(),
+                       [](const auto& entry) { return entry.second.kind == u"delete"; });
 }
 
 bool EditLog::shows(const LoggedEdit& edit, const ItemsByLabel& items) const

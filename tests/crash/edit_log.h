@@ -47,6 +47,9 @@ public:
     const std::set<int>& confirmed() const { return m_confirmed; }
     const LoggedEdit& edit(int number) const { return m_edits.at(number); }
 
+    /// Whether an item was deleted by an edit numbered after `number`; such a
+    /// deletion can take the highest number the store holds below `number`.
+    bool deletionAfter(int number) const;
     /// Whether `items` shows the edit's effect, or the effect of a later edit of the same item.
     bool shows(const LoggedEdit& edit, const ItemsByLabel& items) const;
     /// The confirmed edits `items` does not show, described.
