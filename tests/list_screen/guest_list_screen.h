@@ -44,6 +44,12 @@ protected:
     }
     void openScreen(const QList<Suggestion>& catalog)
     {
+        showScreen(catalog);
+        settle();
+    }
+    /// The screen with its services, before its layout has settled.
+    void showScreen(const QList<Suggestion>& catalog)
+    {
         load(R"(
             ListScreen { objectName: "page"; anchors.fill: parent; listId: "local"; listName: "Home" }
         )");
@@ -58,6 +64,5 @@ protected:
         services.guesser = std::make_shared<CategoryGuesser>(catalog);
         services.clock = clock;
         screen->setServices(services);
-        settle();
     }
 };

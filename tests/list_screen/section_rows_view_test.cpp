@@ -47,19 +47,7 @@ protected:
 
 TEST_F(LongSectionedList, RowsAreMadeOnlyOnceTheBlocksHaveTheirPlacesAndOnlyNearTheView)
 {
-    load(R"(
-        ListScreen { objectName: "page"; anchors.fill: parent; listId: "local"; listName: "Home" }
-    )");
-    window->resize(480, 800);
-    screen = item("page")->property("screen").value<ListScreenState*>();
-    ASSERT_TRUE(screen);
-    ListScreenState::Services services;
-    services.sync = sync;
-    services.collapsed = std::make_shared<CollapsedGroups>(std::make_shared<CollapsedGroupsStore>());
-    services.order = std::make_shared<SectionOrder>(std::make_shared<SectionOrderStore>());
-    services.guesser = std::make_shared<CategoryGuesser>(QList<Suggestion>());
-    services.clock = clock;
-    screen->setServices(services);
+    showScreen({});
 
     // The blocks exist now, every one still at the top of its store: none may
     // take itself for being in view and make its rows.
