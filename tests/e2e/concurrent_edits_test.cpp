@@ -1,9 +1,8 @@
 // Two devices of one person edit the same record while both are offline, then
 // come back one after the other: the second device's edit meets the first
 // one's on the service.
+#include "e2e/case_name.h"
 #include "e2e/e2e_fixture.h"
-
-#include <cctype>
 
 namespace {
 
@@ -57,22 +56,6 @@ Edit deleteList()
 
 const QString notSaved = QStringLiteral(" was changed on another device, so your change was not saved.");
 const QString renameNotSaved = QStringLiteral(" was changed on another device, so your rename was not saved.");
-
-/// "both rename an item" -> "BothRenameAnItem".
-std::string testName(const char* words)
-{
-    std::string out;
-    bool upper = true;
-    for (const char* c = words; *c; ++c) {
-        if (!std::isalnum(static_cast<unsigned char>(*c))) {
-            upper = true;
-            continue;
-        }
-        out += upper ? char(std::toupper(static_cast<unsigned char>(*c))) : *c;
-        upper = false;
-    }
-    return out;
-}
 
 std::vector<Race> races()
 {
@@ -162,6 +145,6 @@ TEST_P(ConcurrentEditsTest, BothDevicesEndAsTheServiceWithTheDocumentedNotice)
 }
 
 INSTANTIATE_TEST_SUITE_P(Races, ConcurrentEditsTest, ::testing::ValuesIn(races()),
-                         [](const ::testing::TestParamInfo<Race>& info) { return testName(info.param.name); });
+                         [](const ::testing::TestParamInfo<Race>& info) { return caseName(info.param.name); });
 
 } // namespace

@@ -2,9 +2,8 @@
 // the device sends the operation again after reconnecting, and the service
 // sees it twice. Nothing may be made twice, and the user is not told that an
 // edit the service holds was lost.
+#include "e2e/case_name.h"
 #include "e2e/e2e_fixture.h"
-
-#include <cctype>
 
 namespace {
 
@@ -20,21 +19,6 @@ struct LostAnswer {
 void PrintTo(const LostAnswer& c, std::ostream* out)
 {
     *out << c.name;
-}
-
-std::string testName(const char* words)
-{
-    std::string out;
-    bool upper = true;
-    for (const char* c = words; *c; ++c) {
-        if (!std::isalnum(static_cast<unsigned char>(*c))) {
-            upper = true;
-            continue;
-        }
-        out += upper ? char(std::toupper(static_cast<unsigned char>(*c))) : *c;
-        upper = false;
-    }
-    return out;
 }
 
 int countNamed(const std::vector<ListItem>& items, const QString& name)
@@ -107,6 +91,6 @@ TEST_P(LostAnswerTest, TheOperationSentAgainChangesNothingMoreAndLosesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, LostAnswerTest, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<LostAnswer>& info) { return testName(info.param.name); });
+                         [](const ::testing::TestParamInfo<LostAnswer>& info) { return caseName(info.param.name); });
 
 } // namespace

@@ -1,12 +1,9 @@
 #pragma once
 
 #include "interaction/quick_fixture.h"
+#include "list_screen/guest_screen_services.h"
 
-#include "vantrel_core/collapsed_groups.h"
 #include "vantrel_core/platform/memory_preferences_store.h"
-#include "vantrel_pantrix/core/section_order_store.h"
-#include "vantrel_pantrix/features/items/category_guess.h"
-#include "vantrel_pantrix/features/items/list_screen.h"
 #include "vantrel_pantrix/features/offline/cache_store.h"
 #include "vantrel_pantrix/features/offline/offline_sync.h"
 #include "support/counting_random.h"
@@ -56,13 +53,6 @@ protected:
         window->resize(480, 800);
         screen = item("page")->property("screen").value<ListScreenState*>();
         ASSERT_TRUE(screen);
-        ListScreenState::Services services;
-        services.sync = sync;
-        services.collapsed = std::make_shared<CollapsedGroups>(std::make_shared<CollapsedGroupsStore>());
-        services.order = std::make_shared<SectionOrder>(std::make_shared<SectionOrderStore>());
-        services.catalog = catalog;
-        services.guesser = std::make_shared<CategoryGuesser>(catalog);
-        services.clock = clock;
-        screen->setServices(services);
+        screen->setServices(guestScreenServices(sync, clock, catalog));
     }
 };

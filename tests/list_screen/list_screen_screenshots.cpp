@@ -1,11 +1,9 @@
 // Screenshots of the list screen, for looking at by eye: run with
 // PANTRIX_SCREENSHOT_DIR set (the test does nothing without it).
+#include "list_screen/guest_screen_services.h"
 #include "vantrel_core/app_theme_colors.h"
-#include "vantrel_core/collapsed_groups.h"
 #include "vantrel_core/platform/memory_preferences_store.h"
 #include "vantrel_core/platform/random_source.h"
-#include "vantrel_pantrix/core/section_order_store.h"
-#include "vantrel_pantrix/features/items/category_guess.h"
 #include "vantrel_pantrix/features/items/list_screen.h"
 #include "vantrel_pantrix/features/offline/cache_store.h"
 #include "vantrel_pantrix/features/offline/offline_sync.h"
@@ -184,14 +182,7 @@ TEST(ListScreenScreenshots, LightAndDarkAtTwoWidths)
                 auto* screen = page->property("screen").value<ListScreenState*>();
                 const QList<Suggestion> catalog =
                     parseSuggestions("name\tsection\nMilk\tDairy\nMilk Chocolate\tSweets\nMint Sauce\tCondiments\n");
-                ListScreenState::Services services;
-                services.sync = sync;
-                services.collapsed = std::make_shared<CollapsedGroups>(std::make_shared<CollapsedGroupsStore>());
-                services.order = std::make_shared<SectionOrder>(std::make_shared<SectionOrderStore>());
-                services.catalog = catalog;
-                services.guesser = std::make_shared<CategoryGuesser>(catalog);
-                services.clock = clock;
-                screen->setServices(services);
+                screen->setServices(guestScreenServices(sync, clock, catalog));
                 settle(window.get());
 
                 QQuickItem* root = window->contentItem();

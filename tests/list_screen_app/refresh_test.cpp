@@ -3,7 +3,17 @@
 
 namespace {
 
-using ListScreenRefresh = ListScreenSignedIn;
+class ListScreenRefresh : public ListScreenSignedIn {
+protected:
+    /// Another device of Ann's adds an item to the list, straight on the service.
+    void addFromAnotherDevice(const QString& listId, const char* name)
+    {
+        const ServiceAccount laptop = service->login(ann.email);
+        awaitTask(service->client(laptop.token)
+                      ->post(QStringLiteral("/v1/lists/%1/items").arg(listId),
+                             Json{{"name", name}, {"clientId", "0123456789abcdef0123456789abcdef"}}));
+    }
+};
 
 TEST_F(ListScreenRefresh, PullingDownAListThatFitsOnScreenSyncsWithProgressInViewUntilTheSyncEnds)
 {
@@ -13,11 +23,7 @@ TEST_F(ListScreenRefresh, PullingDownAListThatFitsOnScreenSyncsWithProgressInVie
     syncNow();
     openList(weekly.id);
     syncNow(); // the screen's own first sync is over
-    // Another device of Ann's adds Eggs.
-    const ServiceAccount laptop = service->login(ann.email);
-    awaitTask(service->client(laptop.token)
-                  ->post(QStringLiteral("/v1/lists/%1/items").arg(weekly.id),
-                         Json{{"name", "Eggs"}, {"clientId", "0123456789abcdef0123456789abcdef"}}));
+    addFromAnotherDevice(weekly.id, "Eggs");
 
     // The next connection's answer is held back until the clock passes 5 s
     // (open connections are reset, so the sync opens a new one).
@@ -49,9 +55,6 @@ TEST_F(ListScreenRefresh, PullingDownAListThatFitsOnScreenSyncsWithProgressInVie
     EXPECT_TRUE(ui.shows("item-" + itemNamed(weekly.id, QStringLiteral("Eggs"))->id));
 }
 
-} // namespace
-
-namespace {
 
 TEST_F(ListScreenRefresh, TheBarsAccountMenuOfASignedInUserRefreshesTheList)
 {
@@ -59,10 +62,7 @@ TEST_F(ListScreenRefresh, TheBarsAccountMenuOfASignedInUserRefreshesTheList)
     const ShoppingList weekly = createList(QStringLiteral("Weekly Shop"));
     openList(weekly.id);
     syncNow(); // the screen's own first sync is over
-    const ServiceAccount laptop = service->login(ann.email);
-    awaitTask(service->client(laptop.token)
-                  ->post(QStringLiteral("/v1/lists/%1/items").arg(weekly.id),
-                         Json{{"name", "Eggs"}, {"clientId", "0123456789abcdef0123456789abcdef"}}));
+    addFromAnotherDevice(weekly.id, "Eggs");
 
     ui.click(QStringLiteral("list-menu"));
     EXPECT_TRUE(ui.shows(QStringLiteral("menu-logout")));
@@ -71,9 +71,6 @@ TEST_F(ListScreenRefresh, TheBarsAccountMenuOfASignedInUserRefreshesTheList)
     ASSERT_TRUE(ui.waitFor([&] { return itemNamed(weekly.id, QStringLiteral("Eggs")).has_value(); }));
 }
 
-} // namespace
-
-namespace {
 
 TEST_F(ListScreenRefresh, LoggingOutFromTheBarWithAnUnsentChangeEndsOnTheLoginScreen)
 {
