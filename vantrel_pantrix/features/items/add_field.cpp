@@ -194,7 +194,7 @@ AddRequest AddFieldPanel::submitAdd(const QString& text)
     return AddRequest{name, guessCategory(name), std::nullopt};
 }
 
-AddRequest AddFieldPanel::addSuggestion(const Suggestion& row, const QString& text)
+AddRequest AddFieldPanel::addSuggestion(Suggestion row, const QString& text)
 {
     if (row.guessed())
         return submitAdd(text);

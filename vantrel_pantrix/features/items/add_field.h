@@ -62,8 +62,9 @@ public:
 
     /// Enter: the add that the field's text asks for.
     AddRequest submitFromField(const QString& text);
-    /// A click on a row (or Enter on a selected row).
-    AddRequest addSuggestion(const Suggestion& row, const QString& text);
+    /// A click on a row (or Enter on a selected row). The row is taken by value:
+    /// adding rebuilds the offered rows, which may be where it came from.
+    AddRequest addSuggestion(Suggestion row, const QString& text);
 
     void setHoverIndex(int index);
     void clearHover(int index);

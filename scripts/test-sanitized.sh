@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer into
+# ./build-asan and runs every test there. A sanitizer report aborts the process
+# that made it, so the test fails. Usage: scripts/test-sanitized.sh [ctest arguments]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+build="${PANTRIX_ASAN_BUILD_DIR:-$root/build-asan}"
+jobs=$(nproc)
+# -O1 keeps the instrumented tests quick; the benchmarks measure nothing here.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DPANTRIX_SANITIZE=ON -DPANTRIX_BUILD_BENCH=OFF >/dev/null
+find "$build" -maxdepth 4 -path '*_autogen/timestamp' -delete 2>/dev/null || true
+cmake --build "$build" -j "$jobs"
+cd "$build"
+export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
+# Leaks are not checked: Qt, fontconfig and the QML engine keep caches for the
+# life of the process. Everything else ends the process with a report.
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_init_order=1:detect_stack_use_after_return=1:check_initialization_order=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+ctest --output-on-failure -j "$jobs" --timeout 600 "$@"
