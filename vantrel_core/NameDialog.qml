@@ -56,13 +56,13 @@ Dialog {
             font.pixelSize: 12
             color: Material.accentColor
         }
-        TextField {
+        WordCapsTextField {
             id: nameField
             objectName: dialog.fieldKey
             Layout.fillWidth: true
             placeholderText: dialog.hint
             maximumLength: dialog.maximumLength
-            inputMethodHints: dialog.capitalization === "words" ? Qt.ImhPreferUppercase : Qt.ImhNone
+            capitaliseWords: dialog.capitalization === "words"
             EnterKey.type: Qt.EnterKeyDone
             Keys.onReturnPressed: dialog.submit()
             Keys.onEnterPressed: dialog.submit()

@@ -49,12 +49,12 @@ TEST_F(ListScreenOpened, CheckedRowsAreMadeNearTheViewOnlyAndFollowScrolling)
     EXPECT_TRUE(find("item-" + firstId));
     EXPECT_FALSE(find("item-" + lastId));
 
-    // One column at this width: rows stand one under the other, 12 px apart.
+    // One column at this width: rows stand one under the other, 4 px apart.
     QQuickItem* a = find("item-" + firstId);
     QQuickItem* b = find("item-" + checked->itemAt(1).id);
     ASSERT_TRUE(b);
     EXPECT_EQ(at(b, {0, 0}).x(), at(a, {0, 0}).x());
-    EXPECT_EQ(at(b, {0, 0}).y(), at(a, {0, 0}).y() + a->height() + 12);
+    EXPECT_EQ(at(b, {0, 0}).y(), at(a, {0, 0}).y() + a->height() + 4);
 
     auto* body = qobject_cast<QQuickItem*>(item("list-body"));
     ASSERT_TRUE(body);
@@ -80,6 +80,11 @@ TEST_F(ListScreenOpened, CheckedRowsAreMadeNearTheViewOnlyAndFollowScrolling)
     ASSERT_TRUE(a && b);
     EXPECT_EQ(at(b, {0, 0}).y(), at(a, {0, 0}).y());
     EXPECT_EQ(at(b, {0, 0}).x() - at(a, {0, 0}).x(), 320 + 12);
+    // Three fit across; the fourth starts the next line, 4 px below.
+    QQuickItem* d = find("item-" + checked->itemAt(3).id);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(at(d, {0, 0}).x(), at(a, {0, 0}).x());
+    EXPECT_EQ(at(d, {0, 0}).y(), at(a, {0, 0}).y() + a->height() + 4);
 }
 
 TEST_F(ListScreenOpened, UncheckedRowsAreMadeNearTheViewOnlyAndADraggedRowStaysMade)

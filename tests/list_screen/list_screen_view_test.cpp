@@ -261,4 +261,141 @@ TEST_F(ListScreenView, MoveDialogOfAGuestOffersStoresAndMovesWithUndo)
     EXPECT_EQ(snackText(), "Moved Milk");
 }
 
+
+TEST_F(ListScreenView, DroppingASectionHeaderMovesItsBlockAtOnce)
+{
+    sync->createStore(listId, "Aldi");
+    const QString aldi = storeIdNamed("Aldi");
+    sync->addItem(listId, "Milk", QString("Dairy"), aldi);
+    sync->addItem(listId, "Bread", QString("Bakery"), aldi);
+    settle();
+    const QString dairy = *itemNamed("Milk")->sectionId, bakery = *itemNamed("Bread")->sectionId;
+    QQuickItem* dairyBlock = item(("section-block-" + dairy).toLatin1().constData());
+    QQuickItem* bakeryBlock = item(("section-block-" + bakery).toLatin1().constData());
+    ASSERT_TRUE(dairyBlock && bakeryBlock);
+    ASSERT_LT(sceneRect(dairyBlock).top(), sceneRect(bakeryBlock).top());
+    const qreal firstTop = sceneRect(dairyBlock).top();
+
+    // Bakery's header is dragged into the upper half of the Dairy block.
+    QQuickItem* title = item(("section-" + bakery).toLatin1().constData())->findChild<QQuickItem*>("group-title");
+    ASSERT_TRUE(title);
+    const QPoint start = at(title, {20, title->height() / 2});
+    const QPoint end = at(dairyBlock, {dairyBlock->width() / 2, 6});
+    press(start);
+    for (int step = 1; step <= 10; ++step)
+        moveTo(start + (end - start) * step / 10);
+    release(end);
+    settle();
+    ASSERT_EQ(screen->model()->storeGroups()->blocksAt(0)->blockAt(0).section.id, bakery) << "the new order is saved";
+
+    // The blocks stand in the new order on screen, without anything else
+    // having to lay the list out again.
+    EXPECT_EQ(sceneRect(bakeryBlock).top(), firstTop);
+    EXPECT_GT(sceneRect(dairyBlock).top(), sceneRect(bakeryBlock).bottom());
+}
+
+struct OutsideClick {
+    const char* name;
+    // Where the click lands: on Milk's row, or on the empty list below the groups.
+    bool onRow;
+};
+
+void PrintTo(const OutsideClick& c, std::ostream* os) { *os << c.name; }
+
+class HeaderRenameFinishes : public ListScreenView, public ::testing::WithParamInterface<OutsideClick> {};
+
+TEST_P(HeaderRenameFinishes, ByAClickOutsideTheField)
+{
+    sync->createStore(listId, "Aldi");
+    const QString aldi = storeIdNamed("Aldi");
+    sync->addItem(listId, "Milk", QString("Dairy"), aldi);
+    settle();
+    QQuickItem* header = item(("store-" + aldi).toLatin1().constData());
+    ASSERT_TRUE(header);
+    QQuickItem* title = header->findChild<QQuickItem*>("group-title");
+    const QPoint p = at(title, {10, title->height() / 2});
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, p);
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, p);
+    settle();
+    QQuickItem* field = header->findChild<QQuickItem*>("rename-field");
+    ASSERT_TRUE(field && field->isVisible());
+    key(Qt::Key_End);
+    typeText(" North");
+
+    if (GetParam().onRow) {
+        QQuickItem* row = item(("item-title-" + itemNamed("Milk")->id).toLatin1().constData());
+        ASSERT_TRUE(row);
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, at(row, {row->width() - 4, row->height() / 2}));
+    } else {
+        QQuickItem* body = item("list-body");
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, at(body, {body->width() / 3, body->height() - 200}));
+    }
+    settle();
+    EXPECT_EQ(sync->storesFor(listId).front().name, "Aldi North");
+    EXPECT_FALSE(header->findChild<QQuickItem*>("rename-field") && header->findChild<QQuickItem*>("rename-field")->isVisible());
+    EXPECT_TRUE(title->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, HeaderRenameFinishes,
+                         ::testing::Values(OutsideClick{"onARow", true}, OutsideClick{"onTheListBackground", false}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(ListScreenView, EscapeCancelsAHeaderRenameAndAClickAfterwardsChangesNothing)
+{
+    sync->createStore(listId, "Aldi");
+    const QString aldi = storeIdNamed("Aldi");
+    sync->addItem(listId, "Milk", QString("Dairy"), aldi);
+    settle();
+    QQuickItem* header = item(("store-" + aldi).toLatin1().constData());
+    ASSERT_TRUE(header);
+    QQuickItem* title = header->findChild<QQuickItem*>("group-title");
+    const QPoint p = at(title, {10, title->height() / 2});
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, p);
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, p);
+    settle();
+    typeText("x");
+    key(Qt::Key_Escape);
+    QQuickItem* body = item("list-body");
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, at(body, {body->width() / 3, body->height() - 200}));
+    settle();
+    EXPECT_EQ(sync->storesFor(listId).front().name, "Aldi");
+    EXPECT_TRUE(title->isVisible());
+}
+
+TEST_F(ListScreenView, WordsTypedForANewStoreAndAHeaderRenameAreCapitalised)
+{
+    // "New store": the dialog's field capitalises each word typed.
+    clickKey("new-store-button");
+    QQuickItem* name = item("new-store-name");
+    ASSERT_TRUE(name);
+    for (int i = 0; i < 100 && !name->hasActiveFocus(); ++i)
+        QTest::qWait(10);
+    ASSERT_TRUE(name->hasActiveFocus());
+    typeText("city pharmacy");
+    EXPECT_EQ(name->property("text").toString(), "City Pharmacy");
+    key(Qt::Key_Return);
+    ASSERT_EQ(sync->storesFor(listId).size(), 1u);
+    EXPECT_EQ(sync->storesFor(listId).front().name, "City Pharmacy");
+
+    // Renaming a header in place: the typed words, not the name already there.
+    const QString store = sync->storesFor(listId).front().id;
+    sync->addItem(listId, "Plasters", std::nullopt, store);
+    settle();
+    QQuickItem* header = item(("no-section-" + store).toLatin1().constData());
+    ASSERT_TRUE(header);
+    QQuickItem* title = header->findChild<QQuickItem*>("group-title");
+    const QPoint p = at(title, {10, title->height() / 2});
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, p);
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, p);
+    settle();
+    QQuickItem* field = header->findChild<QQuickItem*>("rename-field");
+    ASSERT_TRUE(field && field->isVisible());
+    key(Qt::Key_A, Qt::ControlModifier);
+    typeText("first aid");
+    EXPECT_EQ(field->property("text").toString(), "First Aid");
+    key(Qt::Key_Return);
+    ASSERT_EQ(sync->sectionsFor(listId).size(), 1u);
+    EXPECT_EQ(sync->sectionsFor(listId).front().name, "First Aid");
+}
+
 } // namespace

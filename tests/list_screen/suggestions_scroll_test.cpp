@@ -5,8 +5,10 @@
 
 #include "vantrel_pantrix/features/items/suggestions.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -42,6 +44,57 @@ TEST_F(SuggestionsScroll, EveryTextShowsItsRowsFromTheTop)
         // The guessed row sits at the top of the panel, in view.
         EXPECT_EQ(sceneRect(guess).top(), sceneRect(item("add-item-suggestions")).top()) << typed.toStdString();
     }
+}
+
+
+TEST_F(SuggestionsScroll, TheMouseWheelScrollsThePanelWhileAKeyboardRowIsSelected)
+{
+    click("add-item-field");
+    for (const char c : {'a', 'p', 'p'})
+        QTest::keyClick(window.get(), c);
+    settle();
+    // Down selects the first row: the keyboard row, kept in view while typing.
+    QTest::keyClick(window.get(), Qt::Key_Down);
+    settle();
+    ASSERT_EQ(screen->addField()->state().keyboardIndex(), 0);
+    QQuickItem* panel = item("add-item-suggestions");
+    auto* list = find<QQuickItem>("add-item-suggestions-list");
+    ASSERT_TRUE(panel && list);
+    ASSERT_GT(list->property("contentHeight").toReal(), panel->height()) << "the panel has more rows than it shows";
+
+    // The wheel turns over the panel; the rows slide under the resting pointer.
+    const QPoint over = at(panel, {panel->width() / 2, panel->height() / 2});
+    QTest::mouseMove(window.get(), over);
+    settle();
+    const qreal top = list->property("contentY").toReal();
+    for (int turn = 0; turn < 4; ++turn) {
+        QWheelEvent wheel(QPointF(over), window->mapToGlobal(QPointF(over)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        wheel.setTimestamp(ulong(QDateTime::currentMSecsSinceEpoch()));
+        QCoreApplication::sendEvent(window.get(), &wheel);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !list->property("moving").toBool(); }, 5000));
+    }
+    settle();
+    const qreal scrolled = list->property("contentY").toReal();
+    EXPECT_GT(scrolled - top, 200) << "the panel stays where the wheel took it";
+
+    // The pointer moving on to other rows leaves the panel where it is.
+    QTest::mouseMove(window.get(), over + QPoint(0, 60));
+    settle();
+    QTest::mouseMove(window.get(), over - QPoint(0, 60));
+    settle();
+    EXPECT_EQ(list->property("contentY").toReal(), scrolled);
+    EXPECT_EQ(screen->addField()->state().keyboardIndex(), 0);
+
+    // Once the pointer has left the panel, Down brings the keyboard row into view again.
+    QTest::mouseMove(window.get(), at(item("add-item-field"), {10, 10}));
+    settle();
+    QTest::keyClick(window.get(), Qt::Key_Down);
+    settle();
+    settle();
+    QQuickItem* selected = find<QQuickItem>("add-item-option-1");
+    ASSERT_TRUE(selected);
+    EXPECT_TRUE(sceneRect(panel).contains(sceneRect(selected)));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The banners of the list screen and the suggestion panel: while the panel
-// shows, the bar and the guest and offline banners are hidden, the notice
-// stays, and the add field does not move.
+// shows, the bar, the banners and the notice stay where they are, and so does
+// the add field: no empty band opens above it and it does not move under the
+// pointer that clicked it.
 #include "list_screen_app/signed_in_fixture.h"
 
 namespace {
@@ -13,7 +14,7 @@ protected:
         const qreal top = ui.sceneRect(field()).top();
         ui.type(QStringLiteral("add-item-field"), QStringLiteral("zq"));
         ASSERT_TRUE(ui.shows(QStringLiteral("add-item-suggestions")));
-        // Under the pointer that clicked it, not moved up to where the bar was.
+        // Under the pointer that clicked it.
         EXPECT_EQ(ui.sceneRect(field()).top(), top);
     }
     void closePanel()
@@ -24,19 +25,24 @@ protected:
     }
 };
 
-TEST_F(ListScreenBanners, TheGuestBannerHidesWhileThePanelShows)
+TEST_F(ListScreenBanners, TheBarAndTheGuestBannerStayWhileThePanelShows)
 {
     openGuestList();
     EXPECT_TRUE(ui.shows(QStringLiteral("guest-banner")));
     openPanel();
-    EXPECT_FALSE(ui.shows(QStringLiteral("guest-banner")));
-    EXPECT_FALSE(ui.shows(QStringLiteral("list-bar")));
+    EXPECT_TRUE(ui.shows(QStringLiteral("guest-banner")));
+    EXPECT_TRUE(ui.shows(QStringLiteral("list-bar")));
+    // No empty band: right under the bar, the banner.
+    QQuickItem* banner = ui.visibleItem(QStringLiteral("guest-banner"));
+    QQuickItem* bar = ui.visibleItem(QStringLiteral("list-bar"));
+    ASSERT_TRUE(banner && bar);
+    EXPECT_EQ(ui.sceneRect(banner).top(), ui.sceneRect(bar).bottom());
     closePanel();
     EXPECT_TRUE(ui.shows(QStringLiteral("guest-banner")));
     EXPECT_TRUE(ui.shows(QStringLiteral("list-bar")));
 }
 
-TEST_F(ListScreenBanners, WithTheServiceUnreachableAndANoticeThePanelHidesAllButTheNotice)
+TEST_F(ListScreenBanners, WithTheServiceUnreachableAndANoticeThePanelHidesNothing)
 {
     signIn();
     const ShoppingList weekly = createList(QStringLiteral("Weekly Shop"));
@@ -68,8 +74,8 @@ TEST_F(ListScreenBanners, WithTheServiceUnreachableAndANoticeThePanelHidesAllBut
     EXPECT_EQ(notice, "An item was removed on another device, so your change was not saved.");
 
     openPanel();
-    EXPECT_FALSE(ui.shows(QStringLiteral("list-bar")));
-    EXPECT_FALSE(ui.shows(QStringLiteral("offline-banner")));
+    EXPECT_TRUE(ui.shows(QStringLiteral("list-bar")));
+    EXPECT_TRUE(ui.shows(QStringLiteral("offline-banner")));
     EXPECT_TRUE(ui.shows(QStringLiteral("list-error")));
     closePanel();
     EXPECT_TRUE(ui.shows(QStringLiteral("list-bar")));

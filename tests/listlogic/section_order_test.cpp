@@ -145,12 +145,19 @@ TEST_F(SectionOrderTest, ItemMoveSavesTheBlockAndDropsCheckedItems)
 TEST_F(SectionOrderTest, ItemCheckedWithoutReorderReturnsToItsPlace)
 {
     order.move("items:1:a", {"i1", "i2", "i3"}, "i3", "i1", true);
+    // i1 checked off: it leaves its block for the checked group.
     contents.items[0].checked = true;
     contents.items[0].checkedAt = now;
+    const auto checkedOff =
+        groupList("L", ListProjection{true, contents.items, contents.stores, contents.sections}, order.state(), {}, now);
+    ASSERT_EQ(ids(checkedOff.storeGroups[0].blocks[0].items), (QStringList{"i3", "i2"}));
+    ASSERT_TRUE(checkedOff.checkedGroup);
+    ASSERT_EQ(ids(checkedOff.checkedGroup->items), (QStringList{"i1"}));
+    // Unchecked with no reorder in between, it comes back at its saved place.
     contents.items[0].checked = false;
-    ListProjection projection{true, contents.items, contents.stores, contents.sections};
-    const auto g = groupList("L", projection, order.state(), {}, now);
-    EXPECT_EQ(ids(g.storeGroups[0].blocks[0].items), (QStringList{"i3", "i1", "i2"}));
+    const auto back =
+        groupList("L", ListProjection{true, contents.items, contents.stores, contents.sections}, order.state(), {}, now);
+    EXPECT_EQ(ids(back.storeGroups[0].blocks[0].items), (QStringList{"i3", "i1", "i2"}));
 }
 
 TEST_F(SectionOrderTest, ReplacingAScopeKeepsItsPlaceAndPersists)

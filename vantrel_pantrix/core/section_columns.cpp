@@ -1,5 +1,7 @@
 #include "vantrel_pantrix/core/section_columns.h"
 
+#include <QAbstractItemModel>
+
 SectionColumns::SectionColumns(QQuickItem* parent) : QQuickItem(parent) {}
 
 void SectionColumns::setColumnWidth(qreal value)
@@ -42,13 +44,39 @@ void SectionColumns::watch(QQuickItem* child)
     connect(child, &QQuickItem::visibleChanged, this, &SectionColumns::relayout);
 }
 
+void SectionColumns::watchRepeaterModels()
+{
+    for (const auto& connection : std::as_const(modelConnections))
+        disconnect(connection);
+    modelConnections.clear();
+    const auto kids = childItems();
+    for (QQuickItem* child : kids) {
+        if (!child->inherits("QQuickRepeater"))
+            continue;
+        auto* model = qobject_cast<QAbstractItemModel*>(child->property("model").value<QObject*>());
+        if (!model)
+            continue;
+        modelConnections << connect(model, &QAbstractItemModel::rowsMoved, this, &SectionColumns::relayout);
+        modelConnections << connect(model, &QAbstractItemModel::layoutChanged, this, &SectionColumns::relayout);
+    }
+    relayout();
+}
+
 void SectionColumns::itemChange(ItemChange change, const ItemChangeData& data)
 {
     if (change == ItemChildAddedChange) {
         watch(data.item);
+        if (data.item->inherits("QQuickRepeater")) {
+            // The Repeater moves its children by restacking them, which
+            // tells the parent nothing: its model's moves are watched instead.
+            connect(data.item, SIGNAL(modelChanged()), this, SLOT(watchRepeaterModels()));
+            watchRepeaterModels();
+        }
         relayout();
     } else if (change == ItemChildRemovedChange) {
         disconnect(data.item, nullptr, this, nullptr);
+        if (data.item->inherits("QQuickRepeater"))
+            watchRepeaterModels();
         relayout();
     }
     QQuickItem::itemChange(change, data);

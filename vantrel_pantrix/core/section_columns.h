@@ -9,7 +9,9 @@
 /// bottom, then on to the next column, the tallest column as short as possible.
 /// The children are laid out once per polish pass; the item's implicit height
 /// follows the tallest column. Until then a new child sits at the top: `laidOut`
-/// tells children when they have their places.
+/// tells children when they have their places. Children made by a Repeater are
+/// laid out again when its model moves them (a reorder keeps the children and
+/// only changes their order).
 class SectionColumns : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -42,6 +44,9 @@ protected:
     void itemChange(ItemChange change, const ItemChangeData& data) override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
+private slots:
+    void watchRepeaterModels();
+
 private:
     void watch(QQuickItem* child);
     void relayout();
@@ -49,4 +54,5 @@ private:
     SectionColumnsLayout arithmetic;
     int columns = 1;
     bool layingOut = false;
+    QList<QMetaObject::Connection> modelConnections;
 };

@@ -66,6 +66,7 @@ Column {
         width: parent.width - 32
         multiColumn: true
         gap: 12
+        lineGap: 4
         topPadding: 4
         items: group.screen.model.checkedItems
         screen: group.screen

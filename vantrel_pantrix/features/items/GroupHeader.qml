@@ -122,15 +122,19 @@ Rectangle {
                 Layout.fillWidth: true
                 active: header.editing
                 visible: active
-                sourceComponent: TextField {
+                sourceComponent: WordCapsTextField {
                     objectName: "rename-field"
                     font.bold: true
+                    capitaliseWords: true
                     onAccepted: header.finish()
                     onActiveFocusChanged: if (!activeFocus) header.finish()
                     Keys.onEscapePressed: (event) => {
                         header.cancel()
                         event.accepted = true
                     }
+                    // A click anywhere else (a row, the list's background)
+                    // ends the rename as Enter does; it takes no focus there.
+                    PressOutside { onPressedOutside: header.finish() }
                 }
             }
         }

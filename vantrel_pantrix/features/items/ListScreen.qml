@@ -19,9 +19,16 @@ Page {
         app: page.app
         listId: page.listId
     }
-    readonly property bool panelOpen: screen.addField.open
 
     background: Rectangle { color: page.colors ? page.colors.surface : Material.background }
+
+    // The cards that follow the pointer while an item or a header is dragged
+    // take the theme's colours: the banner colour, with the text colour on it.
+    readonly property color dragCardTextColor: colors ? colors.onSurface : Material.foreground
+    Binding { target: page.screen.itemDrag; property: "cardColor"; value: page.bannerColor }
+    Binding { target: page.screen.itemDrag; property: "cardTextColor"; value: page.dragCardTextColor }
+    Binding { target: page.screen.reorderDrag; property: "cardColor"; value: page.bannerColor }
+    Binding { target: page.screen.reorderDrag; property: "cardTextColor"; value: page.dragCardTextColor }
 
     Component.onCompleted: Qt.callLater(() => screen.start())
 
@@ -39,8 +46,9 @@ Page {
 
         // The bar scrolls away with the content and comes back on scrolling up.
         // While the suggestion panel shows, the bar and the guest and offline
-        // banners are hidden but keep their room: the add field stays where it
-        // was clicked instead of moving its panel under the pointer.
+        // banners stay: hiding them would either leave an empty band above the
+        // add field or move the field (and its panel) under the pointer that
+        // clicked it.
         Item {
             id: barArea
             Layout.fillWidth: true
@@ -49,7 +57,6 @@ Page {
             ToolBar {
                 id: bar
                 objectName: "list-bar"
-                visible: !page.panelOpen
                 width: parent.width
                 y: -body.barOffset
                 Material.background: page.colors ? page.colors.surface : undefined
@@ -84,7 +91,6 @@ Page {
                 containerColor: page.colors ? page.colors.secondaryContainer : "#E8F0E4"
                 textColor: page.colors ? page.colors.onSecondaryContainer : "#1A1C19"
                 Material.foreground: textColor
-                visible: !page.panelOpen
                 onSignIn: if (page.app) page.app.push("/login")
             }
         }
@@ -97,7 +103,6 @@ Page {
                 width: parent.width
                 containerColor: page.colors ? page.colors.secondaryContainer : "#D0E8D0"
                 textColor: page.colors ? page.colors.onSecondaryContainer : "#0C1F0E"
-                visible: !page.panelOpen
                 pending: page.screen.pendingCount
             }
         }
@@ -197,6 +202,7 @@ Page {
                         storeId: model.storeId
                         name: model.name
                         unknownStore: model.unknownStore
+                        isFirst: model.isFirst
                         collapsed: model.collapsed
                         itemCount: model.itemCount
                         blocks: model.blocks

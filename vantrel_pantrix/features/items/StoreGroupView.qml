@@ -12,6 +12,8 @@ ReorderSlot {
     property string storeId
     property bool unknownStore
     property bool collapsed
+    /// The first store of the list's order: no space above it.
+    property bool isFirst
     property int itemCount
     property var blocks
     property var items
@@ -59,7 +61,7 @@ ReorderSlot {
             id: column
             width: parent.width
             spacing: 8
-            bottomPadding: 8
+            topPadding: group.isFirst ? 0 : 15
             onPositioningComplete: group.partsPlaced = true
 
             DropZone {

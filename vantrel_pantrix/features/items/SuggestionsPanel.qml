@@ -46,8 +46,13 @@ Item {
             listKeeper.restart()
     }
 
+    // The pointer over the panel: rows come and go under it as the wheel turns,
+    // and the panel stays where the user scrolled it.
+    HoverHandler { id: pointerOver }
+
     Timer {
-        // After the frame: the row under the keyboard stays in view.
+        // After the frame: the row under the keyboard stays in view, while
+        // the pointer is not over the panel.
         id: listKeeper
         interval: 0
         onTriggered: {
@@ -55,7 +60,7 @@ Item {
                 panel.showFromTop = false
                 list.positionViewAtBeginning()
             }
-            if (panel.model && panel.model.keyboardRow >= 0)
+            if (panel.model && panel.model.keyboardRow >= 0 && !pointerOver.hovered)
                 list.positionViewAtIndex(panel.model.keyboardRow, ListView.Contain)
         }
     }
@@ -76,9 +81,14 @@ Item {
         radius: 4
         clip: true
 
+        // As tall as the panel may grow, not as the panel is: the panel's
+        // height follows the list's content height, which the list computes
+        // anew for its own height.
         ListView {
             id: list
-            anchors.fill: parent
+            objectName: "add-item-suggestions-list"
+            width: parent.width
+            height: Math.max(0, panel.maximumHeight)
             model: panel.model ? panel.model.rows : null
             boundsBehavior: Flickable.StopAtBounds
             header: Rectangle {

@@ -22,7 +22,9 @@ Item {
     property bool placed: true
     property bool multiColumn: false
     property real maximumCellWidth: 320
+    /// Space between cells across, and between lines.
     property int gap: 0
+    property int lineGap: gap
     property int topPadding: 0
 
     signal editRequested(string itemId)
@@ -34,14 +36,14 @@ Item {
     readonly property real rowHeight: screen ? screen.model.rowHeight : 56
     function unpin() { shownRows.pinned = -1 }
 
-    readonly property real pitch: rowHeight + gap
+    readonly property real pitch: rowHeight + lineGap
     readonly property int lines: Math.ceil((items ? items.count : 0) / columns)
     readonly property real margin: viewHeight / 2
     readonly property real windowTop: viewTop - topPadding - margin
     readonly property int firstLine: Math.max(0, Math.floor(windowTop / pitch))
     readonly property int lastLine: Math.min(lines - 1, Math.floor((windowTop + viewHeight + 2 * margin) / pitch))
 
-    implicitHeight: topPadding + Math.max(0, lines * pitch - gap)
+    implicitHeight: topPadding + Math.max(0, lines * pitch - lineGap)
     height: implicitHeight
 
     Repeater {

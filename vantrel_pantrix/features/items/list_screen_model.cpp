@@ -163,11 +163,13 @@ void ListScreenModel::apply(const ListGrouping& grouping)
 
     groups->setGroups(grouping.storeGroups);
     checked->setItems(shown && !collapsed ? grouping.checkedGroup->items : noItems);
+    const bool stores = hasStores();
 
     if (state == current && shown == checkedShown && collapsed == collapsedChecked && count == checkedCount
-        && grouping.canUncheck == uncheckAllowed)
+        && grouping.canUncheck == uncheckAllowed && stores == storesShown)
         return;
     current = state;
+    storesShown = stores;
     checkedShown = shown;
     collapsedChecked = collapsed;
     checkedCount = count;

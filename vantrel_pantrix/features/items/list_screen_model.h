@@ -143,5 +143,6 @@ private:
     bool collapsedChecked = false;
     int checkedCount = 0;
     bool uncheckAllowed = true;
+    bool storesShown = false;
     qreal heightOfRow = 56;
 };
