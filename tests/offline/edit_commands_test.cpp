@@ -148,7 +148,7 @@ TEST_F(CommandsTest, BlankNamesChangeNothing)
          [&](OfflineSync& e, const QString& b) { e.restoreItemPlacement("1", apples(), b, QString("10")); }},
     };
     for (const auto& c : cases) {
-        for (const QString blank : {QString(), QString("   "), QString("\t\n")}) {
+        for (const QString& blank : {QString(), QString("   "), QString("\t\n")}) {
             SCOPED_TRACE(std::string(c.name) + " with \"" + blank.toStdString() + "\"");
             const int seen = notifications;
             c.command(*engine, blank);

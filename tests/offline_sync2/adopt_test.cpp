@@ -176,8 +176,8 @@ TEST_F(EngineTest, AnotherAccountNeverAdoptsTheFirstAccountsUnsentItems)
 
     service->failures.clear(); // back online
     auto back = started();
-    EXPECT_EQ(service->count("addItem 1 Surprise gift "), 1);
     EXPECT_EQ(back->pendingCount(), 0);
+    EXPECT_EQ(names(service->items["1"]), (std::vector<QString>{"Milk", "Surprise gift"}));
     EXPECT_EQ(service->count("addItem 1 Jam"), 0);
 }
 

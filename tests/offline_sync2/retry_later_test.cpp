@@ -10,27 +10,31 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto syncAnswer =
-    R"({"version":1,"full":true,"lists":[{"id":"1","name":"Week","role":"owner","version":1}],)"
-    R"("items":[{"id":"7","listId":"1","name":"Milk","notes":null,"checked":false,"version":3,)"
-    R"("checkedAt":null,"updatedAt":null,"storeId":null,"sectionId":null}],)"
-    R"("stores":[],"sections":[],"removed":[]})";
-constexpr auto renamedAnswer =
-    R"({"id":"7","listId":"1","name":"Oat milk","notes":null,"checked":false,"version":4,)"
-    R"("checkedAt":null,"updatedAt":null,"storeId":null,"sectionId":null})";
+QByteArray itemJson(const char* name, int version)
+{
+    return QByteArray(R"({"id":"7","listId":"1","name":")") + name + R"(","notes":null,"checked":false,"version":)" +
+           QByteArray::number(version) + R"(,"checkedAt":null,"updatedAt":null,"storeId":null,"sectionId":null})";
+}
+
+QByteArray syncAnswer(const QByteArray& item)
+{
+    return R"({"version":1,"full":true,"lists":[{"id":"1","name":"Week","role":"owner","version":1}],"items":[)" +
+           item + R"(],"stores":[],"sections":[],"removed":[]})";
+}
 
 class RetryLaterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         server.setHandler([this](const RecordedRequest& request) {
+            // The first update is turned away; the next one is stored.
             if (request.method == "PATCH") {
                 ++updates;
                 if (updates == 1)
                     return firstUpdateAnswer;
-                return ScriptedResponse::json(200, renamedAnswer);
+                return ScriptedResponse::json(200, itemJson("Oat milk", 4));
             }
-            return ScriptedResponse::json(200, syncAnswer);
+            return ScriptedResponse::json(200, syncAnswer(updates < 2 ? itemJson("Milk", 3) : itemJson("Oat milk", 4)));
         });
     }
     void TearDown() override
