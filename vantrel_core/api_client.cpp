@@ -153,6 +153,8 @@ QCoro::Task<std::optional<Json>> ApiClient::send(QByteArray method, QString path
         co_return Json::parse(json::toStd(text));
     }
     ApiException failure = ApiException::fromResponse(status, text);
+    if (reply->hasRawHeader("Retry-After"))
+        failure.retryAfter = ApiException::parseRetryAfter(reply->rawHeader("Retry-After"), clock->now());
     if (failure.code == QLatin1String("invalid_token") && *onInvalidToken)
         (*onInvalidToken)();
     throw failure;

@@ -3,7 +3,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <exception>
+#include <optional>
+
+class UtcTime;
 
 /// A failure of a call to the list service, thrown by value. Screens show `message`.
 class ApiException : public std::exception {
@@ -16,6 +20,9 @@ public:
     QString code;
     /// A sentence meant for the user.
     QString message;
+    /// How long the answer asked the client to wait before trying again
+    /// ("Retry-After"), when it said.
+    std::optional<std::chrono::seconds> retryAfter;
 
     const char* what() const noexcept override { return m_what.constData(); }
 
@@ -25,6 +32,10 @@ public:
     /// A "code" or "message" of the error object that is present but not a
     /// string raises `JsonTypeError`.
     static ApiException fromResponse(int status, const QString& text);
+    /// The wait a "Retry-After" value asks for: whole seconds, or an HTTP date
+    /// measured from `now` (a date already past asks for none). None when the
+    /// value is neither.
+    static std::optional<std::chrono::seconds> parseRetryAfter(const QByteArray& value, UtcTime now);
 
 private:
     QByteArray m_what;

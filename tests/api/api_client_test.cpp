@@ -168,6 +168,38 @@ TEST_F(ApiClientTest, ErrorAnswersBecomeApiExceptions)
     EXPECT_EQ(invalidTokenCalls, 0);
 }
 
+// A proxy in front of the service (or the service) may ask to be left alone for
+// a while; the failure tells how long, in seconds or until an HTTP date.
+TEST_F(ApiClientTest, RetryAfterTellsHowLongToWait)
+{
+    struct Case {
+        const char* name;
+        int status;
+        QByteArray retryAfter; // empty: no header
+        std::optional<std::chrono::seconds> wait;
+    };
+    // The test clock stands at Thu, 01 Jan 2026 00:00:00 GMT.
+    const Case cases[] = {
+        {"seconds", 429, "120", 120s},
+        {"seconds with blanks", 503, " 7 ", 7s},
+        {"HTTP date", 429, "Thu, 01 Jan 2026 00:05:00 GMT", 300s},
+        {"HTTP date already past", 503, "Wed, 31 Dec 2025 23:00:00 GMT", 0s},
+        {"neither", 429, "soon", std::nullopt},
+        {"negative", 429, "-5", std::nullopt},
+        {"no header", 429, {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedResponse response = ScriptedResponse::raw(c.status, "text/html", "<html>Too many requests</html>");
+        if (!c.retryAfter.isEmpty())
+            response.headers.append({"Retry-After", c.retryAfter});
+        server.enqueue(response);
+        const ApiException e = failureOf(client->get("/v1/lists"));
+        EXPECT_EQ(e.statusCode, c.status);
+        EXPECT_EQ(e.retryAfter, c.wait);
+    }
+}
+
 TEST_F(ApiClientTest, InvalidTokenEndsTheSessionAndStillFails)
 {
     signIn(QStringLiteral("old"));

@@ -59,6 +59,14 @@ void Device::startAsGuest()
     startEngine(OfflineSync::guestUserId, nullptr);
 }
 
+void Device::signInAs(ServiceAccount account)
+{
+    m_account = std::move(account);
+    m_repository = std::make_shared<ListRepository>(m_service.client(m_account.token, m_proxy.url("/api")));
+    m_direct = std::make_shared<ListRepository>(m_service.client(m_account.token));
+    start();
+}
+
 bool Device::signOut()
 {
     const bool allSent = awaitTask(m_engine->signOut(), 30000);

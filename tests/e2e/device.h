@@ -48,6 +48,9 @@ public:
     void start();
     /// Starts a guest engine over the same file (nobody signed in).
     void startAsGuest();
+    /// Another person (or the same one again) signs in on this device with the
+    /// given session; from now on the device is theirs.
+    void signInAs(ServiceAccount account);
     /// Signs out as the main menu does: pushes what it can, then the engine is
     /// disposed (it copies the account's data into the guest slot) and stopped.
     /// Gives whether every edit reached the service.

@@ -51,4 +51,36 @@ TEST_F(EndToEndTest, EditsMadeWhileSignedOutReachTheServiceWhenTheSamePersonSign
     EXPECT_SAME_AS_SERVICE(phone);
 }
 
+// Ann signs out with an item she could not send; Bea signs in on the same
+// phone. Bea's list gets what was made while nobody was signed in, never Ann's
+// item, which reaches Ann's list when she signs in again.
+TEST_F(EndToEndTest, AnotherPersonSigningInOnTheSameDeviceGetsOnlyWhatWasMadeWhileNobodyWasSignedIn)
+{
+    const ShoppingList week = arrangeWeek();
+    const ShoppingList home = createList(bea, "Home");
+    Device& phone = newDevice(ann);
+    phone.start();
+    phone.setOnline(false);
+    ASSERT_TRUE(phone.engine().addItem(week.id, "Surprise gift"));
+    EXPECT_FALSE(phone.signOut()); // the warning: an edit was not sent
+
+    phone.startAsGuest();
+    ASSERT_TRUE(phone.engine().addItem(week.id, "Batteries"));
+
+    phone.setOnline(true);
+    phone.signInAs(service->login(bea.email));
+    phone.sync();
+    EXPECT_TRUE(phone.hasItem(home.id, "Batteries"));
+    EXPECT_FALSE(phone.hasItem(home.id, "Surprise gift"));
+    EXPECT_EQ(phone.notices(), std::vector<QString>{});
+    EXPECT_SAME_AS_SERVICE(phone);
+
+    EXPECT_TRUE(phone.signOut());
+    phone.signInAs(service->login(ann.email));
+    phone.sync();
+    EXPECT_TRUE(phone.hasItem(week.id, "Surprise gift"));
+    EXPECT_FALSE(phone.hasItem(week.id, "Batteries"));
+    EXPECT_SAME_AS_SERVICE(phone);
+}
+
 } // namespace

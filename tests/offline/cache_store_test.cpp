@@ -16,6 +16,7 @@ CacheSnapshot sampleSnapshot(UtcTime at)
 {
     CacheSnapshot s;
     s.owner = QString("u-17");
+    s.ownerLocalIds = std::vector<QString>{localIdFor("ab")};
     s.lists = {ShoppingList{"2", "Week", "owner", 4}, ShoppingList{"1", "Party", "editor", 0}};
     ListItem item{.id = "7", .listId = "2", .name = "Milk", .notes = QString("2l"), .checked = true, .version = 3,
                   .checkedAt = UtcTime::fromMicros(at.micros() - 1), .updatedAt = at, .storeId = QString("4"),
@@ -62,6 +63,7 @@ TEST_F(CacheStoreTest, WrittenSnapshotReadsBackEqual)
     EXPECT_EQ(back->stores, written.stores);
     EXPECT_EQ(back->sections, written.sections);
     EXPECT_EQ(back->owner, written.owner);
+    EXPECT_EQ(back->ownerLocalIds, written.ownerLocalIds);
     EXPECT_EQ(opTexts(*back), opTexts(written));
     EXPECT_EQ(back->ops[1]->at, written.ops[1]->at);
     EXPECT_EQ(read("guest"), std::nullopt);

@@ -126,6 +126,39 @@ TEST_F(CommandsTest, CreateStoreRefusesDuplicatesInAnyCase)
     EXPECT_FALSE(engine->createStore("1", "spar"));
 }
 
+TEST_F(CommandsTest, BlankNamesChangeNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void(OfflineSync&, const QString& blank)> command;
+    };
+    const auto apples = [&] { return itemNamed("Apples"); };
+    const Case cases[] = {
+        {"addItem", [&](OfflineSync& e, const QString& b) { e.addItem("1", b); }},
+        {"createStore", [&](OfflineSync& e, const QString& b) { e.createStore("1", b); }},
+        {"renameItem", [&](OfflineSync& e, const QString& b) { e.renameItem("1", apples(), b); }},
+        {"nameUnknownStore", [&](OfflineSync& e, const QString& b) { e.nameUnknownStore("1", {apples()}, b); }},
+        {"sectionUnsectionedItems",
+         [&](OfflineSync& e, const QString& b) { e.sectionUnsectionedItems("1", "11", {apples()}, b); }},
+        {"renameList", [&](OfflineSync& e, const QString& b) { e.renameList(e.lists()[0], b); }},
+        {"renameStore", [&](OfflineSync& e, const QString& b) { e.renameStore("1", e.storesFor("1")[0], b); }},
+        {"renameSection", [&](OfflineSync& e, const QString& b) { e.renameSection("1", e.sectionsFor("1")[0], b); }},
+        // Undoing a move into a section of store "10" by its name.
+        {"restoreItemPlacement",
+         [&](OfflineSync& e, const QString& b) { e.restoreItemPlacement("1", apples(), b, QString("10")); }},
+    };
+    for (const auto& c : cases) {
+        for (const QString& blank : {QString(), QString("   "), QString("\t\n")}) {
+            SCOPED_TRACE(std::string(c.name) + " with \"" + blank.toStdString() + "\"");
+            const int seen = notifications;
+            c.command(*engine, blank);
+            EXPECT_TRUE(queued(*engine).empty());
+            EXPECT_EQ(notifications, seen);
+            EXPECT_EQ(itemNamed("Apples").storeId, QString("11"));
+        }
+    }
+}
+
 TEST_F(CommandsTest, CommandsDoNothingBeforeLoading)
 {
     auto fresh = makeEngine("u2", std::chrono::milliseconds(0));

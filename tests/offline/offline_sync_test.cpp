@@ -1,5 +1,8 @@
 #include "sync_fixture.h"
 
+#include "reordering_cache_store.h"
+#include "run_task.h"
+
 using namespace std::chrono_literals;
 using Delays = std::vector<std::chrono::milliseconds>;
 
@@ -219,12 +222,30 @@ TEST_F(SyncTest, FailedCacheWriteSetsTheNoticeOnceAndLaterWritesCatchUp)
 
 TEST_F(SyncTest, CacheWritesLandInOrder)
 {
-    auto engine = started("guest");
+    auto store = std::make_shared<ReorderingCacheStore>();
+    auto engine = std::make_shared<ScriptedSync>("guest", nullptr, store, 20s, clock, random);
+    runTask(engine->start());
+    settle();
+    store->hold();
     engine->addItem("local", "Milk");
     engine->addItem("local", "Tea");
     engine->addItem("local", "Bread");
-    QCoro::waitFor(engine->signOut());
-    const auto saved = QCoro::waitFor(cache->read("guest"));
+    bool answered = false;
+    auto signingOut = [](std::shared_ptr<OfflineSync> e, bool& answered) -> QCoro::Task<> {
+        co_await e->signOut();
+        answered = true;
+    }(engine, answered);
+    settle();
+    ASSERT_GE(store->heldWrites(), 3);
+    // The newest write finishes first: the edits count as stored only once every
+    // write before it has finished too.
+    while (store->heldWrites() > 0) {
+        EXPECT_FALSE(answered) << store->heldWrites() << " writes still held";
+        store->finishNewest();
+        settle();
+    }
+    EXPECT_TRUE(answered);
+    const auto saved = runTask(store->read("guest"));
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->ops.size(), 7u);
 }

@@ -127,6 +127,25 @@ TEST_F(OutboxTest, DeletingALocalStoreDropsItsAddAndSectionAdds)
                             R"({"type":"deleteStore","listId":"1","storeId":"4","baseVersion":5})"));
 }
 
+// Updates that placed items into the deleted store or its sections keep their
+// other changes and move the items to no store; placements elsewhere stay.
+TEST_F(OutboxTest, DeletingALocalStoreUnplacesWhatWasMovedIntoIt)
+{
+    outbox.addStore("bb", "1", "Aldi");
+    outbox.addSection("cc", "1", "Dairy", localStore);
+    outbox.updateItem("7", "1", 3, {.name = QString("Oat milk"), .placement = ItemPlacement{localStore, localSection}});
+    outbox.updateItem("8", "1", 2, {.checked = true, .placement = ItemPlacement{localStore, std::nullopt}});
+    outbox.updateItem("9", "1", 1, {.placement = ItemPlacement{QString("4"), QString("6")}});
+    outbox.deleteStore("1", localStore, 0);
+    EXPECT_THAT(queued(outbox),
+                ElementsAre(R"({"type":"update","listId":"1","itemId":"7","baseVersion":3,"name":"Oat milk",)"
+                            R"("notes":null,"checked":null,"placement":{"storeId":null,"sectionId":null}})",
+                            R"({"type":"update","listId":"1","itemId":"8","baseVersion":2,"name":null,)"
+                            R"("notes":null,"checked":true,"placement":{"storeId":null,"sectionId":null}})",
+                            R"({"type":"update","listId":"1","itemId":"9","baseVersion":1,"name":null,)"
+                            R"("notes":null,"checked":null,"placement":{"storeId":"4","sectionId":"6"}})"));
+}
+
 TEST_F(OutboxTest, InFlightOperationIsNeverFoldedInto)
 {
     outbox.updateItem("7", "1", 3, {.name = QString("Milk")});

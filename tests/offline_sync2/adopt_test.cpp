@@ -147,6 +147,67 @@ TEST_F(EngineTest, AnotherAccountAdoptsOnlyTheLocalItemsWithoutPlacements)
     EXPECT_EQ(runTask(cache->read("guest")), std::nullopt);
 }
 
+// Items the first account added and could not send before signing out are its
+// own: they stay out of the next account's list, and reach the first account's
+// list when it signs in again.
+TEST_F(EngineTest, AnotherAccountNeverAdoptsTheFirstAccountsUnsentItems)
+{
+    auto account = started();
+    for (int i = 0; i < 2; ++i) // the device is offline while signing out
+        service->failNext("addItem", 0, "network", "Could not reach the server. Check your connection.");
+    account->addItem("1", "Surprise gift");
+    EXPECT_FALSE(runTask(account->signOut())); // the warning: not everything was sent
+    account->dispose();
+    settle();
+
+    auto guest = started("guest");
+    guest->addItem("1", "Jam"); // made while nobody is signed in
+    guest->dispose();
+    settle();
+
+    auto other = std::make_shared<FakeListService>();
+    other->lists = {ShoppingList{"2", "Mine", "owner", 4}};
+    auto engine = started("u2", other);
+    EXPECT_EQ(other->count("addItem 2 Jam "), 1);
+    EXPECT_EQ(other->count("addItem 2 Surprise"), 0);
+    EXPECT_EQ(names(engine->itemsFor("2")), (std::vector<QString>{"Jam"}));
+    engine->dispose();
+    settle();
+
+    service->failures.clear(); // back online
+    auto back = started();
+    EXPECT_EQ(back->pendingCount(), 0);
+    EXPECT_EQ(names(service->items["1"]), (std::vector<QString>{"Milk", "Surprise gift"}));
+    EXPECT_EQ(service->count("addItem 1 Jam"), 0);
+}
+
+// An adopted item with no notes, no check mark and no placement is sent as its
+// add alone, without an update that changes nothing.
+TEST_F(EngineTest, AdoptedItemsWithNothingToChangeAreSentAsAddsAlone)
+{
+    auto account = started();
+    account->dispose();
+    settle();
+    auto guest = started("guest");
+    guest->addItem("1", "Jam");
+    guest->addItem("1", "Tea");
+    guest->setNotes("1", item(*guest, "Tea"), QString("green"));
+    guest->dispose();
+    settle();
+
+    auto other = std::make_shared<FakeListService>();
+    other->lists = {ShoppingList{"2", "Mine", "owner", 4}};
+    started("u2", other);
+    std::vector<QString> writes;
+    for (const auto& c : other->calls)
+        if (!c.startsWith("fetch"))
+            writes.push_back(c);
+    ASSERT_EQ(writes.size(), 3u);
+    EXPECT_TRUE(writes[0].startsWith("addItem 2 Jam "));
+    EXPECT_TRUE(writes[1].startsWith("addItem 2 Tea "));
+    EXPECT_EQ(writes[2], R"(updateItem 2 101 {"notes":"green","version":1})");
+}
+
 TEST_F(EngineTest, GuestWhoAddedNothingLeavesNoPendingAdoption)
 {
     auto guest = started("guest");

@@ -49,7 +49,9 @@ TEST_F(EngineTest, TransientFailuresKeepTheOperationAtTheHeadAndStopTheRun)
         int status;
         bool offline;
     };
-    for (const Row row : {Row{0, true}, Row{401, false}, Row{500, false}, Row{503, false}}) {
+    // 408, 425 and 429 come from a proxy in front of the service as often as from the service.
+    for (const Row row : {Row{0, true}, Row{401, false}, Row{408, false}, Row{425, false}, Row{429, false},
+                          Row{500, false}, Row{503, false}}) {
         SCOPED_TRACE(row.status);
         auto engine = started();
         const auto from = service->calls.size();
@@ -183,4 +185,49 @@ TEST_F(EngineTest, DisposedEngineFinishesPushingButDoesNotPull)
     EXPECT_EQ(service->items["1"][0].name, "Oat milk");
     EXPECT_EQ(service->count("fetchChanges"), pulls);
     EXPECT_TRUE(runTask(cache->read("u1"))->ops.empty());
+}
+
+// A store made on this device and deleted before it was sent: the item dragged
+// into it keeps its other changes, and lands in no store, as it is shown.
+TEST_F(EngineTest, DeletingAStoreMadeOfflineKeepsTheOtherChangesOfItsItems)
+{
+    struct Case {
+        const char* name;
+        bool intoSection; // dragged into a new section of the new store, not just the store
+    };
+    for (const Case c : {Case{"into the store", false}, Case{"into a section of it", true}}) {
+        SCOPED_TRACE(c.name);
+        auto engine = started();
+        const auto from = service->calls.size();
+        service->hold();
+        ASSERT_TRUE(engine->createStore("1", "Corner"));
+        const Store corner = engine->storesFor("1").back();
+        if (c.intoSection)
+            engine->moveItemToNewSection("1", item(*engine, "Milk"), corner.id);
+        else
+            engine->moveItem("1", item(*engine, "Milk"), corner.id, std::nullopt, true);
+        engine->renameItem("1", item(*engine, "Milk"), "Oat milk");
+        engine->setNotes("1", item(*engine, "Oat milk"), QString("2 l"));
+        engine->setChecked("1", item(*engine, "Oat milk"), true);
+        engine->deleteStore("1", corner);
+        const ListItem shown = item(*engine, "Oat milk");
+        EXPECT_EQ(shown.storeId, std::nullopt);
+        EXPECT_EQ(shown.sectionId, std::nullopt);
+        service->release();
+        syncNow(*engine);
+
+        EXPECT_EQ(writesSince(from),
+                  (Calls{R"(updateItem 1 7 {"name":"Oat milk","notes":"2 l","checked":true,)"
+                         R"("placement":{"storeId":null,"sectionId":null},"version":3})"}));
+        EXPECT_EQ(engine->notice(), std::nullopt);
+        EXPECT_EQ(engine->pendingCount(), 0);
+        const ListItem stored = item(*engine, "Oat milk");
+        EXPECT_EQ(stored.notes, QString("2 l"));
+        EXPECT_TRUE(stored.checked);
+        EXPECT_EQ(stored.storeId, std::nullopt);
+        engine->dispose();
+        settle();
+        SetUp();
+        service->calls.clear();
+    }
 }

@@ -168,6 +168,13 @@ SimulationFigures runSimulation(ReferenceService& service, const SimulationConfi
     const QString seedText = QString::number(config.seed);
     const auto problem = [&](const QString& text) { figures.problems.push_back(QStringLiteral("seed ") + seedText + QStringLiteral(": ") + text); };
 
+    const int disruptionPercent = config.crashPercent + config.signPercent + config.sharingPercent;
+    if (config.crashPercent < 0 || config.signPercent < 0 || config.sharingPercent < 0 || disruptionPercent > 100) {
+        problem(QStringLiteral("the odds of crashes, sign-outs and sharing changes must be 0 or more and add up to "
+                               "100 at most"));
+        return figures;
+    }
+
     std::mt19937_64 random(config.seed);
     const auto below = [&](int n) { return int(random() % quint64(n)); };
     auto clock = std::make_shared<FakeClock>();
@@ -231,14 +238,17 @@ SimulationFigures runSimulation(ReferenceService& service, const SimulationConfi
     };
 
     // The random part: edits, network changes, syncs, crashes, signing out and
-    // in, and the owner changing who shares the list.
+    // in, and the owner changing who shares the list. A step may first bring one
+    // of the disruptions (crash, sign-out or in, sharing change), each by its own
+    // odds; then it always makes one ordinary move, so that edits go on however
+    // high those odds are.
     for (int step = 0; step < config.steps; ++step) {
         const size_t index = size_t(below(int(devices.size())));
         SimDevice& device = *devices[index];
-        const int roll = below(100);
-        const int signRoll = roll - config.crashPercent;
+        const int disruption = below(100);
+        const int signRoll = disruption - config.crashPercent;
         const int sharingRoll = signRoll - config.signPercent;
-        if (roll < config.crashPercent) {
+        if (disruption < config.crashPercent) {
             if (device.engine().outbox().inFlight())
                 ++figures.crashesInFlight;
             device.crash();
@@ -266,7 +276,10 @@ SimulationFigures runSimulation(ReferenceService& service, const SimulationConfi
             } catch (const std::exception&) {
                 // The owner deleted the list meanwhile.
             }
-        } else if (roll < 60) {
+        }
+
+        const int roll = below(100);
+        if (roll < 60) {
             if (!makeRandomEdit(device.engine(), random).isEmpty()) {
                 ++figures.edits;
                 if (device.signedOut())
@@ -302,6 +315,9 @@ SimulationFigures runSimulation(ReferenceService& service, const SimulationConfi
                 problem(device.name() + QStringLiteral(": a sync did not finish"));
         }
     }
+
+    if (figures.edits == 0)
+        problem(QStringLiteral("no edit was made in %1 steps").arg(config.steps));
 
     // The network heals. Every person's copy on every device is pushed: a device
     // signs in as each person whose stored copy still holds operations, then

@@ -19,7 +19,9 @@ struct SimulationConfig {
     std::uint64_t seed = 1;
     /// Random steps before the network heals.
     int steps = 60;
-    /// Chance that a step crashes a device (out of 100).
+    /// Chance that a step crashes a device (out of 100). The three odds of a step's
+    /// disruption (crash, sign-out or in, sharing change) add up to 100 at most;
+    /// every step makes an ordinary move (an edit, a sync, a network change) too.
     int crashPercent = 4;
     /// Chances of faults per new connection while the network is unhealed.
     double refuse = 0.06;

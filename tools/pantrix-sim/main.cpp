@@ -46,6 +46,14 @@ int main(int argc, char** argv)
                        sharingOption, storeLimitOption});
     parser.process(app);
 
+    const int crashPercent = parser.value(crashOption).toInt();
+    const int signPercent = parser.value(signOption).toInt();
+    const int sharingPercent = parser.value(sharingOption).toInt();
+    if (crashPercent < 0 || signPercent < 0 || sharingPercent < 0 || crashPercent + signPercent + sharingPercent > 100) {
+        std::fprintf(stderr, "pantrix-sim: the crash, sign and sharing percentages must be 0 or more and add up to "
+                             "100 at most\n");
+        return 2;
+    }
     const int seeds = parser.value(seedsOption).toInt();
     const quint64 first = parser.value(firstOption).toULongLong();
     const double minutes = parser.value(minutesOption).toDouble();
@@ -64,9 +72,9 @@ int main(int argc, char** argv)
         SimulationConfig config;
         config.seed = first + quint64(i);
         config.steps = parser.value(stepsOption).toInt();
-        config.crashPercent = parser.value(crashOption).toInt();
-        config.signPercent = parser.value(signOption).toInt();
-        config.sharingPercent = parser.value(sharingOption).toInt();
+        config.crashPercent = crashPercent;
+        config.signPercent = signPercent;
+        config.sharingPercent = sharingPercent;
         config.storeLimitEvery = parser.value(storeLimitOption).toInt();
         const SimulationFigures figures = runSimulation(service, config);
         for (const auto& line : figures.problems)

@@ -42,6 +42,12 @@ Json CacheSnapshot::toJson() const
     Json json = Json::object();
     json["version"] = 1;
     json["owner"] = fromString(owner);
+    if (ownerLocalIds) {
+        Json ids = Json::array();
+        for (const auto& id : *ownerLocalIds)
+            ids.push_back(toStd(id));
+        json["ownerLocalIds"] = std::move(ids);
+    }
     Json listArray = Json::array();
     for (const auto& list : lists)
         listArray.push_back(list.toJson());
@@ -193,6 +199,15 @@ QString CacheSnapshot::encode() const
     w.raw("{");
     w.key("version"); w.raw("1,");
     w.key("owner"); w.string(owner); w.raw(",");
+    if (ownerLocalIds) {
+        w.key("ownerLocalIds"); w.raw("[");
+        for (size_t i = 0; i < ownerLocalIds->size(); ++i) {
+            if (i > 0)
+                w.raw(",");
+            w.string((*ownerLocalIds)[i]);
+        }
+        w.raw("],");
+    }
     w.key("lists"); w.array(lists); w.raw(",");
     w.key("items"); w.map(items); w.raw(",");
     w.key("stores"); w.map(stores); w.raw(",");
@@ -214,6 +229,15 @@ CacheSnapshot CacheSnapshot::fromJson(const Json& json, UtcTime now)
     requireObject(json, "a cache snapshot");
     CacheSnapshot snapshot;
     snapshot.owner = optionalString(json, "owner");
+    if (has(json, "ownerLocalIds") && !json.at("ownerLocalIds").is_null()) {
+        std::vector<QString> ids;
+        for (const auto& id : requireArray(json, "ownerLocalIds")) {
+            if (!id.is_string())
+                throw JsonTypeError("JSON key \"ownerLocalIds\": expected strings");
+            ids.push_back(toQString(id.get<std::string>()));
+        }
+        snapshot.ownerLocalIds = std::move(ids);
+    }
     for (const auto& list : requireArray(json, "lists"))
         snapshot.lists.push_back(ShoppingList::fromJson(list));
     snapshot.items = mapFromJson<ListItem>(json, "items", true);

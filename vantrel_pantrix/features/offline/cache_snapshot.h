@@ -18,6 +18,10 @@ struct CacheSnapshot {
     std::vector<std::shared_ptr<const PendingOp>> ops;
     /// The user whose data this was when it was copied into the guest slot at sign-out.
     std::optional<QString> owner;
+    /// With an owner: the local ids of the items the owner had added and not yet
+    /// sent when it signed out. Local items not named here were made while nobody
+    /// was signed in. None when not known.
+    std::optional<std::vector<QString>> ownerLocalIds;
 
     Json toJson() const;
     /// Compact JSON text.

@@ -154,7 +154,10 @@ void OfflineSync::scheduleAfterSync(bool changed)
         const double grown = std::round(double(m_delay.count()) * backoffFactor);
         m_delay = grown > double(maxDelay.count()) ? maxDelay : std::chrono::microseconds(qint64(grown));
     }
-    schedule(m_delay);
+    std::chrono::microseconds next = m_delay;
+    if (const auto wait = std::exchange(m_retryAfter, std::nullopt))
+        next = std::max(next, std::min(*wait, std::chrono::microseconds(maxDelay)));
+    schedule(next);
 }
 
 void OfflineSync::schedule(std::chrono::microseconds delay)
@@ -214,6 +217,14 @@ void OfflineSync::dispose()
         // The signed-out person keeps working on the same data as the guest.
         CacheSnapshot snapshot = snapshotNow();
         snapshot.owner = m_userId;
+        // The items this account has not sent yet stay its own: whoever signs in
+        // next takes over only what is made from now on, while nobody is signed in.
+        std::vector<QString> unsent;
+        for (const auto& op : snapshot.ops) {
+            if (const auto* add = dynamic_cast<const AddItemOp*>(op.get()))
+                unsent.push_back(localIdFor(add->clientId));
+        }
+        snapshot.ownerLocalIds = std::move(unsent);
         auto store = m_cacheStore;
         appendToPersistChain([store, snapshot]() { return store->write(guestUserId, snapshot); });
     }
@@ -249,6 +260,7 @@ CacheSnapshot OfflineSync::snapshotNow() const
     snapshot.sections = m_serverSections;
     snapshot.ops = m_outbox.copyAll();
     snapshot.owner = m_owner;
+    snapshot.ownerLocalIds = m_ownerLocalIds;
     return snapshot;
 }
 
@@ -286,6 +298,7 @@ QFuture<void> OfflineSync::appendToPersistChain(std::function<QCoro::Task<>()> s
 void OfflineSync::applyState(const CacheSnapshot& snapshot)
 {
     m_owner = snapshot.owner;
+    m_ownerLocalIds = snapshot.ownerLocalIds;
     m_serverLists = snapshot.lists;
     m_serverItems = snapshot.items;
     m_serverStores = snapshot.stores;

@@ -158,6 +158,8 @@ protected:
     RandomSource& m_random;
     Outbox m_outbox;
     std::optional<QString> m_owner;
+    /// Kept with `m_owner` in every snapshot (see CacheSnapshot::ownerLocalIds).
+    std::optional<std::vector<QString>> m_ownerLocalIds;
     std::optional<std::vector<ShoppingList>> m_serverLists;
     ListMap<ListItem> m_serverItems;
     ListMap<Store> m_serverStores;
@@ -192,6 +194,9 @@ private:
     std::chrono::microseconds m_delay;
     std::optional<UtcTime> m_lastSyncAt;
     std::optional<qint64> m_serverVersion;
+    /// The wait the service (or a proxy) asked for when it last turned an operation
+    /// away for now; the next scheduled sync waits at least this long.
+    std::optional<std::chrono::microseconds> m_retryAfter;
 
 private:
     /// What became of an operation the push finished with.

@@ -1,7 +1,8 @@
 // Guest data: the guest slot of the cache holds either data made without an
 // account (adopted into the signed-in user's first list) or an account's data
 // copied at sign-out (taken back as it is when the same account signs in again;
-// another account adopts only the items made while signed out).
+// another account adopts only the items made while nobody was signed in, never
+// the first account's own, not even those it had not sent yet).
 #include "offline_sync.h"
 
 #include "vantrel_pantrix/features/offline/local_projection.h"
@@ -91,8 +92,12 @@ bool OfflineSync::adoptGuest()
     };
     QSet<QString> adoptedItems;
     for (const ListItem& item : projectItems(guest.items.at(source), ops, source)) {
-        // Another account's copy: only what was made while signed out is new.
-        if (guest.owner && !isLocalId(item.id))
+        // Another account's copy: only what was made while nobody was signed in
+        // is new. Its own records, sent or not, stay with it (its own stored copy
+        // holds the unsent ones); when its unsent items are not known, none is taken.
+        if (guest.owner && (!isLocalId(item.id) || !guest.ownerLocalIds ||
+                            std::find(guest.ownerLocalIds->begin(), guest.ownerLocalIds->end(), item.id) !=
+                                guest.ownerLocalIds->end()))
             continue;
         adoptedItems.insert(item.id);
         const QString clientId = newClientId();
@@ -107,7 +112,9 @@ bool OfflineSync::adoptGuest()
             update.placement = ItemPlacement{store.isEmpty() ? std::nullopt : std::optional<QString>(store),
                                              section.isEmpty() ? std::nullopt : std::optional<QString>(section)};
         }
-        m_outbox.updateItem(localIdFor(clientId), target, 0, update);
+        // An update that changes nothing would still cost a request.
+        if (update.notes || update.checked || update.placement)
+            m_outbox.updateItem(localIdFor(clientId), target, 0, update);
     }
     reportAdopted(guest, source, adoptedItems);
     notifyChanged();

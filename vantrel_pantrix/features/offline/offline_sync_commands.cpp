@@ -254,15 +254,16 @@ void OfflineSync::restoreItemPlacement(const QString& listId, const ListItem& it
                                        const std::optional<QString>& sectionName,
                                        const std::optional<QString>& storeId)
 {
-    if (!isLoaded())
+    const std::optional<QString> trimmed = sectionName ? std::optional(sectionName->trimmed()) : std::nullopt;
+    if (!isLoaded() || (trimmed && trimmed->isEmpty()))
         return;
     const auto stores = storesFor(listId);
     std::optional<QString> store = storeId;
     if (store && std::none_of(stores.begin(), stores.end(), [&](const Store& s) { return s.id == *store; }))
         store.reset();
     std::optional<QString> section;
-    if (store && sectionName)
-        section = sectionIdFor(listId, *store, *sectionName);
+    if (store && trimmed)
+        section = sectionIdFor(listId, *store, *trimmed);
     queueMove(listId, item, store, section);
     edited();
 }

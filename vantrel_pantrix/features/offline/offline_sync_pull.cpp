@@ -138,6 +138,8 @@ QCoro::Task<bool> OfflineSync::pull(ListRepository& repository)
     } catch (const ApiException& e) {
         m_offline = e.statusCode == 0;
         m_lastError = e.message;
+        if (e.retryAfter)
+            m_retryAfter = std::chrono::duration_cast<std::chrono::microseconds>(*e.retryAfter);
         co_return false;
     }
 

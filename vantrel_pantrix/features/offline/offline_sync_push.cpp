@@ -24,10 +24,21 @@ bool hasLocalRef(const ItemPlacement& placement)
            (placement.sectionId && isLocalId(*placement.sectionId));
 }
 
-/// Failures that may heal by themselves: no answer, an expired login, a service fault.
+/// Failures that may heal by themselves: no answer, an expired login, a service
+/// fault, and the "try again later" answers of the service or a proxy in front of
+/// it (request timeout, too early, too many requests).
 bool isTransient(const ApiException& error)
 {
-    return error.statusCode == 0 || error.statusCode == 401 || error.statusCode >= 500;
+    switch (error.statusCode) {
+    case 0:
+    case 401:
+    case 408:
+    case 425:
+    case 429:
+        return true;
+    default:
+        return error.statusCode >= 500;
+    }
 }
 
 template <typename T>
@@ -91,6 +102,8 @@ QCoro::Task<bool> OfflineSync::push(ListRepository& repository)
         if (isTransient(*failure)) {
             m_outbox.requeueInFlight();
             m_offline = failure->statusCode == 0;
+            if (failure->retryAfter)
+                m_retryAfter = std::chrono::duration_cast<std::chrono::microseconds>(*failure->retryAfter);
             co_await persist();
             co_return false;
         }

@@ -65,6 +65,11 @@ QCoro::Task<std::optional<OfflineSync::Settled>> OfflineSync::handleRejected(Lis
     // Refreshing needs the service; without it nothing can be decided now.
     std::optional<ApiException> unreachable;
 
+    // Too large to be taken in (a proxy in front of the service gives no sentence
+    // of its own): no other device is involved and trying again cannot help.
+    if (status == 413)
+        co_return dropWithNotice(QStringLiteral("A change was too large for the server, so it was not saved."));
+
     if (dynamic_cast<const ListOp*>(&op)) {
         std::vector<ShoppingList> lists;
         try {

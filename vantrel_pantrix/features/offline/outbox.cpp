@@ -2,6 +2,8 @@
 
 #include "vantrel_core/platform/clock.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 Outbox::Outbox(const Clock& clock) : m_clock(clock) {}
@@ -166,11 +168,30 @@ void Outbox::deleteStore(const QString& listId, const QString& storeId, qint64 b
     if (add != m_queue.end()) {
         folded(**add, "the store is deleted before it was sent");
         m_queue.erase(add);
+        QSet<QString> gone{storeId};
+        for (const auto& op : m_queue) {
+            if (const auto* section = dynamic_cast<const AddSectionOp*>(op.get()); section && section->storeId == storeId)
+                gone.insert(localIdFor(section->clientId));
+        }
         removeQueued<AddSectionOp>([&](const AddSectionOp& s) { return s.storeId == storeId; },
                                    "the store is deleted before it was sent");
+        unplace(gone);
         return;
     }
     append(std::make_unique<DeleteStoreOp>(listId, m_clock.now(), storeId, baseVersion));
+}
+
+void Outbox::unplace(const QSet<QString>& localIds)
+{
+    // The service will never know these ids: an update that moves an item there
+    // moves it to no store and no section instead (which is what the screens show
+    // for it already), and keeps its other changes.
+    const auto named = [&](const std::optional<QString>& id) { return id && localIds.contains(*id); };
+    for (const auto& op : m_queue) {
+        auto* update = dynamic_cast<UpdateItemOp*>(op.get());
+        if (update && update->placement && (named(update->placement->storeId) || named(update->placement->sectionId)))
+            update->placement = ItemPlacement{std::nullopt, std::nullopt};
+    }
 }
 
 void Outbox::renameSection(const QString& listId, const QString& name, const QString& sectionId, qint64 baseVersion)

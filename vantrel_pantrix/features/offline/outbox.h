@@ -3,6 +3,8 @@
 #include "vantrel_pantrix/features/offline/operation_observer.h"
 #include "vantrel_pantrix/features/offline/pending_op.h"
 
+#include <QSet>
+
 #include <memory>
 #include <vector>
 
@@ -76,6 +78,9 @@ private:
     void removeQueued(Pred pred, const char* rule);
     void append(PendingOpPtr op);
     void mergeQueuedUpdates();
+    /// Queued placements naming any of these local ids (records whose add left the
+    /// queue unsent) become no store and no section.
+    void unplace(const QSet<QString>& localIds);
     void folded(const PendingOp& op, const char* rule) const;
 
     const Clock& m_clock;
