@@ -4,6 +4,7 @@
 #include "vantrel_pantrix/features/lists/lists_screen.h"
 
 #include <QAbstractItemModelTester>
+#include <QWheelEvent>
 
 namespace {
 
@@ -242,6 +243,79 @@ TEST_F(AppFixture, PullingDownRunsASync)
     QTest::mouseRelease(ui.window.get(), Qt::LeftButton, {}, top + QPoint(0, 200), 16);
     ASSERT_TRUE(ui.waitFor([&] { return remote->pulls > before && !ui.shows("lists-refreshing"); }));
 }
+
+// A desktop has no finger to pull with: the wheel or the trackpad pulling on
+// past the top, and the platform's refresh keys, run the same sync.
+struct WheelPull {
+    const char* name;
+    QPoint pixelDelta;  // a trackpad's
+    QPoint angleDelta;  // a wheel's notches, 120 each
+    int events;
+    bool scrollPhases;
+};
+
+class PullingPastTheTop : public AppFixture, public ::testing::WithParamInterface<WheelPull> {};
+
+TEST_P(PullingPastTheTop, RunsASyncOnlyWhenPulledFarEnough)
+{
+    const WheelPull pull = GetParam();
+    startSignedIn({listOf("1", "Weekly shop")});
+    const int before = remote->pulls;
+    QQuickItem* list = ui.visibleItem("lists-view");
+    ASSERT_TRUE(list);
+    const QPointF at = ui.centre(ui.visibleItem("list-tile-1"));
+    const auto wheel = [&](QPoint pixels, QPoint angle, Qt::ScrollPhase phase) {
+        QWheelEvent event(at, ui.window->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier, phase, false);
+        QCoreApplication::sendEvent(ui.window.get(), &event);
+    };
+
+    // A scroll down at the top, and a small pull, run nothing.
+    wheel(-pull.pixelDelta, -pull.angleDelta, pull.scrollPhases ? Qt::ScrollUpdate : Qt::NoScrollPhase);
+    wheel(pull.pixelDelta, pull.angleDelta, pull.scrollPhases ? Qt::ScrollUpdate : Qt::NoScrollPhase);
+    ui.settle();
+    EXPECT_EQ(remote->pulls, before);
+    EXPECT_FALSE(ui.shows("lists-refreshing"));
+    if (pull.scrollPhases)
+        wheel({}, {}, Qt::ScrollEnd);
+
+    if (pull.scrollPhases)
+        wheel({}, {}, Qt::ScrollBegin);
+    for (int i = 0; i < pull.events; ++i)
+        wheel(pull.pixelDelta, pull.angleDelta, pull.scrollPhases ? Qt::ScrollUpdate : Qt::NoScrollPhase);
+    if (pull.scrollPhases)
+        wheel({}, {}, Qt::ScrollEnd);
+    ui.settle();
+    EXPECT_TRUE(ui.shows("lists-refreshing") || remote->pulls > before);
+    ASSERT_TRUE(ui.waitFor([&] { return remote->pulls == before + 1 && !ui.shows("lists-refreshing"); }));
+    // The list is still there and at its top.
+    EXPECT_TRUE(ui.shows("list-tile-1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(WheelAndTrackpad, PullingPastTheTop,
+                         ::testing::Values(WheelPull{"wheel", {}, {0, 120}, 3, false},
+                                           WheelPull{"trackpad", {0, 20}, {0, 20}, 8, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct RefreshKey {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+class RefreshKeys : public AppFixture, public ::testing::WithParamInterface<RefreshKey> {};
+
+TEST_P(RefreshKeys, RunASync)
+{
+    startSignedIn({listOf("1", "Weekly shop")});
+    const int before = remote->pulls;
+    ui.key(GetParam().key, GetParam().modifiers);
+    ASSERT_TRUE(ui.waitFor([&] { return remote->pulls == before + 1 && !ui.shows("lists-refreshing"); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(F5AndCtrlR, RefreshKeys,
+                         ::testing::Values(RefreshKey{"F5", Qt::Key_F5, Qt::NoModifier},
+                                           RefreshKey{"CtrlR", Qt::Key_R, Qt::ControlModifier}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AppFixture, LoggingOutOfflineWithUnsentChangesWarnsAndSignsOut)
 {
