@@ -254,6 +254,8 @@ struct WheelPull {
     bool scrollPhases;
 };
 
+void PrintTo(const WheelPull& pull, std::ostream* os) { *os << pull.name; }
+
 class PullingPastTheTop : public AppFixture, public ::testing::WithParamInterface<WheelPull> {};
 
 TEST_P(PullingPastTheTop, RunsASyncOnlyWhenPulledFarEnough)
@@ -286,7 +288,8 @@ TEST_P(PullingPastTheTop, RunsASyncOnlyWhenPulledFarEnough)
         wheel({}, {}, Qt::ScrollEnd);
     ui.settle();
     EXPECT_TRUE(ui.shows("lists-refreshing") || remote->pulls > before);
-    ASSERT_TRUE(ui.waitFor([&] { return remote->pulls == before + 1 && !ui.shows("lists-refreshing"); }));
+    ASSERT_TRUE(ui.waitFor([&] { return remote->pulls == before + 1 && !ui.shows("lists-refreshing"); }))
+        << remote->pulls - before << " syncs, refreshing " << ui.shows("lists-refreshing");
     // The list is still there and at its top.
     EXPECT_TRUE(ui.shows("list-tile-1"));
 }
@@ -301,6 +304,8 @@ struct RefreshKey {
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
 };
+
+void PrintTo(const RefreshKey& key, std::ostream* os) { *os << key.name; }
 
 class RefreshKeys : public AppFixture, public ::testing::WithParamInterface<RefreshKey> {};
 
