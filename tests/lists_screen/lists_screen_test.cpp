@@ -299,6 +299,44 @@ INSTANTIATE_TEST_SUITE_P(WheelAndTrackpad, PullingPastTheTop,
                                            WheelPull{"trackpad", {0, 20}, {0, 20}, 8, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The wheel that pulls at the top still scrolls a long list, both ways.
+TEST_F(AppFixture, TheWheelStillScrollsALongList)
+{
+    std::vector<ShoppingList> lists;
+    std::vector<QByteArray> names;
+    for (int i = 0; i < 40; ++i)
+        names.push_back("List " + QByteArray::number(i));
+    for (int i = 0; i < 40; ++i)
+        lists.push_back(listOf(QByteArray::number(i + 1).constData(), names[i].constData()));
+    startSignedIn(lists);
+    const int before = remote->pulls;
+    QQuickItem* list = ui.visibleItem("lists-view");
+    ASSERT_TRUE(list);
+    const QPointF at = ui.centre(list);
+    ulong time = 1000;
+    const auto notches = [&](int n) {
+        for (int i = 0; i < std::abs(n); ++i) {
+            QWheelEvent event(at, ui.window->mapToGlobal(at), {}, {0, n > 0 ? 120 : -120}, Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            // The list takes the wheel's speed from the events' times.
+            event.setTimestamp(time += 500);
+            QCoreApplication::sendEvent(ui.window.get(), &event);
+        }
+        ui.settle();
+    };
+    notches(-3);
+    ASSERT_TRUE(ui.waitFor([&] { return !list->property("moving").toBool(); }));
+    EXPECT_GT(list->property("contentY").toReal(), list->property("originY").toReal() + 10);
+    // Back up one notch at a time: the notches that bring the list to its top
+    // only scroll it.
+    for (int i = 0; i < 12 && !list->property("atYBeginning").toBool(); ++i) {
+        notches(1);
+        ASSERT_TRUE(ui.waitFor([&] { return !list->property("moving").toBool(); }));
+    }
+    EXPECT_TRUE(list->property("atYBeginning").toBool());
+    EXPECT_EQ(remote->pulls, before);
+}
+
 struct RefreshKey {
     const char* name;
     Qt::Key key;
