@@ -47,13 +47,12 @@ ColumnLayout {
             }
         }
     }
-    Button {
+    FilledButton {
         objectName: "guest-continue"
         Layout.fillWidth: true
         Layout.topMargin: 8
         text: "Continue"
-        highlighted: true
-        font.capitalization: Font.MixedCase
+        textColor: warning.app ? warning.app.theme.onPrimary : "white"
         onClicked: warning.continueClicked()
     }
     Button {

@@ -19,6 +19,7 @@ Dialog {
     anchors.centerIn: parent
     modal: true
     Overlay.modal: ModalScrim {}
+    background: DialogSurface {}
     width: Math.min(480, parent ? parent.width - 32 : 480)
     height: Math.min(implicitHeight, parent ? parent.height - 32 : implicitHeight)
     title: model ? model.title : ""

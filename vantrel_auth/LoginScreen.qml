@@ -61,11 +61,16 @@ Page {
                             color: page.app ? page.app.theme.errorContainer : "pink"
                         }
                     }
+                    FieldLabel {
+                        objectName: "login-email-label"
+                        app: page.app
+                        text: "Email"
+                    }
                     TextField {
                         id: emailField
                         objectName: "login-email"
                         Layout.fillWidth: true
-                        placeholderText: "Email"
+                        Accessible.name: "Email"
                         inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                         text: form.email
                         onTextEdited: form.email = text
@@ -77,11 +82,16 @@ Page {
                         app: page.app
                         text: form.emailError
                     }
+                    FieldLabel {
+                        objectName: "login-password-label"
+                        app: page.app
+                        text: "Password"
+                    }
                     TextField {
                         id: passwordField
                         objectName: "login-password"
                         Layout.fillWidth: true
-                        placeholderText: "Password"
+                        Accessible.name: "Password"
                         echoMode: TextInput.Password
                         inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
                         text: form.password
@@ -105,7 +115,7 @@ Page {
                         Layout.topMargin: 8
                         text: "Sign in"
                         busy: form.busy
-                        labelColor: page.app ? page.app.theme.onPrimary : "white"
+                        textColor: page.app ? page.app.theme.onPrimary : "white"
                         onClicked: form.submit()
                     }
                     Button {

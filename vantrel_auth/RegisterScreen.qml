@@ -48,11 +48,16 @@ Page {
                     visible: !form.showGuestWarning
                     spacing: 8
 
+                    FieldLabel {
+                        objectName: "register-email-label"
+                        app: page.app
+                        text: "Email"
+                    }
                     TextField {
                         id: emailField
                         objectName: "register-email"
                         Layout.fillWidth: true
-                        placeholderText: "Email"
+                        Accessible.name: "Email"
                         inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                         text: form.email
                         onTextEdited: form.email = text
@@ -64,11 +69,16 @@ Page {
                         app: page.app
                         text: form.emailError
                     }
+                    FieldLabel {
+                        objectName: "register-password-label"
+                        app: page.app
+                        text: "Password (min 8 characters)"
+                    }
                     TextField {
                         id: passwordField
                         objectName: "register-password"
                         Layout.fillWidth: true
-                        placeholderText: "Password (min 8 characters)"
+                        Accessible.name: "Password (min 8 characters)"
                         echoMode: TextInput.Password
                         inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
                         text: form.password
@@ -81,11 +91,16 @@ Page {
                         app: page.app
                         text: form.passwordError
                     }
+                    FieldLabel {
+                        objectName: "register-confirm-label"
+                        app: page.app
+                        text: "Confirm password"
+                    }
                     TextField {
                         id: confirmField
                         objectName: "register-confirm"
                         Layout.fillWidth: true
-                        placeholderText: "Confirm password"
+                        Accessible.name: "Confirm password"
                         echoMode: TextInput.Password
                         inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
                         text: form.confirm
@@ -109,7 +124,7 @@ Page {
                         Layout.topMargin: 8
                         text: "Create account"
                         busy: form.busy
-                        labelColor: page.app ? page.app.theme.onPrimary : "white"
+                        textColor: page.app ? page.app.theme.onPrimary : "white"
                         onClicked: form.submit()
                     }
                     Button {

@@ -15,6 +15,7 @@ Dialog {
     anchors.centerIn: parent
     modal: true
     Overlay.modal: ModalScrim {}
+    background: DialogSurface {}
     title: "Settings"
     width: Math.min(360, parent ? parent.width - 32 : 360)
 

@@ -1,15 +1,13 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Material
+import Vantrel.Pantrix
 
 // A filled button that shows a small spinning indicator instead of its text while busy.
-Button {
+FilledButton {
     id: button
     property bool busy: false
-    property color labelColor: Material.primaryHighlightedTextColor
     Layout.fillWidth: true
-    highlighted: true
-    font.capitalization: Font.MixedCase
     enabled: !busy
     contentItem: Item {
         implicitWidth: label.implicitWidth
@@ -20,7 +18,7 @@ Button {
             visible: !button.busy
             text: button.text
             font: button.font
-            color: button.labelColor
+            color: button.textColor
         }
         BusyIndicator {
             objectName: button.objectName + "-progress"

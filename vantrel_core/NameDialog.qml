@@ -28,6 +28,7 @@ Dialog {
     anchors.centerIn: parent
     modal: true
     Overlay.modal: ModalScrim {}
+    background: DialogSurface {}
     width: Math.min(400, parent ? parent.width - 32 : 400)
 
     function submit() {

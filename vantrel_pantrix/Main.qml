@@ -1,13 +1,32 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Controls.Material
 import Vantrel.Pantrix
 
 // The root view: the theme, and one page per location on the router's stack
 // (only the top one is shown; the ones below keep their state).
-Item {
+Control {
     id: root
 
     required property VantrelPantrixApp app
+
+    // Every text is shown as written: the style would draw the buttons' texts
+    // in capitals. The pages take the font from here; pop-ups take theirs from
+    // no item of the page, so each one gets it as it opens in the overlay.
+    font.capitalization: Font.MixedCase
+    Connections {
+        // The overlay is the window's: there is none before the view is shown.
+        target: root.Window.window ? root.Overlay.overlay : null
+        function onChildrenChanged() {
+            // Set even where the pop-up's own font is as written already: its
+            // buttons only keep the case when the pop-up asks for it.
+            const shown = root.Overlay.overlay.children
+            for (let i = 0; i < shown.length; ++i) {
+                if (shown[i].font !== undefined)
+                    shown[i].font.capitalization = Font.MixedCase
+            }
+        }
+    }
 
     // 0 light .. 1 dark; a change of theme blends over 200 ms.
     property real darkness: app.dark ? 1 : 0

@@ -23,6 +23,12 @@
 
 void initialiseToolkit()
 {
+    // Once: the style can only be chosen before the first view is loaded, and
+    // a second choice, even of the same style, is refused with a warning.
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
     QQuickStyle::setStyle(QStringLiteral("Material"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }

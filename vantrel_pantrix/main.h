@@ -23,5 +23,5 @@ std::vector<Override> startupOverrides(std::shared_ptr<PreferencesStore> prefere
 /// Makes the root view over the container in the window; the app object lives as long as the window.
 VantrelPantrixApp* showRootView(QQuickView* window, std::shared_ptr<ProviderContainer> container);
 
-/// Applies the app's style and locale to the toolkit; before any view is loaded.
+/// Applies the app's style and locale to the toolkit, once; before any view is loaded.
 void initialiseToolkit();

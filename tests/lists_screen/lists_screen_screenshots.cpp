@@ -1,8 +1,8 @@
-// Screenshots of the lists screen and the sharing dialog, for looking at by
-// eye: run with PANTRIX_SCREENSHOT_DIR set (the tests do nothing without it).
-// The software renderer leaves out what the style draws with shader effects
-// (dialog backgrounds, shadows); for true pictures render with OpenGL, e.g.
-//   QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=rhi xvfb-run -a tests/tests_lists_screen --gtest_filter='ListsScreenShots*'
+// Screenshots of the lists screen and its dialogs, for looking at by eye: run
+// with PANTRIX_SCREENSHOT_DIR set (the tests do nothing without it). Filled
+// buttons and dialogs draw their own surfaces, so the software renderer shows
+// them as the app does; it still leaves out the style's soft shadows. Each
+// picture is taken once the change of theme has ended.
 #include "lists_screen/app_fixture.h"
 
 #include "vantrel_core/theme_mode_store.h"
@@ -73,6 +73,12 @@ TEST_F(ListsScreenShots, SignedInWithOwnAndSharedListsAndTheShareDialog)
                    listOf("3", "Bob's party", "member"), listOf("4", "Pharmacy")},
                   items);
     shoot("lists-signed-in");
+
+    rowMenu("4");
+    ui.click("list-menu-delete-4");
+    ASSERT_TRUE(ui.shows("delete-list-dialog"));
+    shoot("delete-dialog");
+    ui.click("cancel-delete-list");
 
     rowMenu("1");
     ui.click("list-menu-share-1");

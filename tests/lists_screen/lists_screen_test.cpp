@@ -4,6 +4,7 @@
 #include "vantrel_pantrix/features/lists/lists_screen.h"
 
 #include <QAbstractItemModelTester>
+#include <QWheelEvent>
 
 namespace {
 
@@ -242,6 +243,122 @@ TEST_F(AppFixture, PullingDownRunsASync)
     QTest::mouseRelease(ui.window.get(), Qt::LeftButton, {}, top + QPoint(0, 200), 16);
     ASSERT_TRUE(ui.waitFor([&] { return remote->pulls > before && !ui.shows("lists-refreshing"); }));
 }
+
+// A desktop has no finger to pull with: the wheel or the trackpad pulling on
+// past the top, and the platform's refresh keys, run the same sync.
+struct WheelPull {
+    const char* name;
+    QPoint pixelDelta;  // a trackpad's
+    QPoint angleDelta;  // a wheel's notches, 120 each
+    int events;
+    bool scrollPhases;
+};
+
+void PrintTo(const WheelPull& pull, std::ostream* os) { *os << pull.name; }
+
+class PullingPastTheTop : public AppFixture, public ::testing::WithParamInterface<WheelPull> {};
+
+TEST_P(PullingPastTheTop, RunsASyncOnlyWhenPulledFarEnough)
+{
+    const WheelPull pull = GetParam();
+    startSignedIn({listOf("1", "Weekly shop")});
+    const int before = remote->pulls;
+    QQuickItem* list = ui.visibleItem("lists-view");
+    ASSERT_TRUE(list);
+    const QPointF at = ui.centre(ui.visibleItem("list-tile-1"));
+    const auto wheel = [&](QPoint pixels, QPoint angle, Qt::ScrollPhase phase) {
+        QWheelEvent event(at, ui.window->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier, phase, false);
+        QCoreApplication::sendEvent(ui.window.get(), &event);
+    };
+
+    // A scroll down at the top, and a small pull, run nothing.
+    wheel(-pull.pixelDelta, -pull.angleDelta, pull.scrollPhases ? Qt::ScrollUpdate : Qt::NoScrollPhase);
+    wheel(pull.pixelDelta, pull.angleDelta, pull.scrollPhases ? Qt::ScrollUpdate : Qt::NoScrollPhase);
+    ui.settle();
+    EXPECT_EQ(remote->pulls, before);
+    EXPECT_FALSE(ui.shows("lists-refreshing"));
+    if (pull.scrollPhases)
+        wheel({}, {}, Qt::ScrollEnd);
+
+    if (pull.scrollPhases)
+        wheel({}, {}, Qt::ScrollBegin);
+    for (int i = 0; i < pull.events; ++i)
+        wheel(pull.pixelDelta, pull.angleDelta, pull.scrollPhases ? Qt::ScrollUpdate : Qt::NoScrollPhase);
+    if (pull.scrollPhases)
+        wheel({}, {}, Qt::ScrollEnd);
+    ui.settle();
+    EXPECT_TRUE(ui.shows("lists-refreshing") || remote->pulls > before);
+    ASSERT_TRUE(ui.waitFor([&] { return remote->pulls == before + 1 && !ui.shows("lists-refreshing"); }))
+        << remote->pulls - before << " syncs, refreshing " << ui.shows("lists-refreshing");
+    // The list is still there and at its top.
+    EXPECT_TRUE(ui.shows("list-tile-1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(WheelAndTrackpad, PullingPastTheTop,
+                         ::testing::Values(WheelPull{"wheel", {}, {0, 120}, 3, false},
+                                           WheelPull{"trackpad", {0, 20}, {0, 20}, 8, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The wheel that pulls at the top still scrolls a long list, both ways.
+TEST_F(AppFixture, TheWheelStillScrollsALongList)
+{
+    std::vector<ShoppingList> lists;
+    std::vector<QByteArray> names;
+    for (int i = 0; i < 40; ++i)
+        names.push_back("List " + QByteArray::number(i));
+    for (int i = 0; i < 40; ++i)
+        lists.push_back(listOf(QByteArray::number(i + 1).constData(), names[i].constData()));
+    startSignedIn(lists);
+    const int before = remote->pulls;
+    QQuickItem* list = ui.visibleItem("lists-view");
+    ASSERT_TRUE(list);
+    const QPointF at = ui.centre(list);
+    ulong time = 1000;
+    const auto notches = [&](int n) {
+        for (int i = 0; i < std::abs(n); ++i) {
+            QWheelEvent event(at, ui.window->mapToGlobal(at), {}, {0, n > 0 ? 120 : -120}, Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            // The list takes the wheel's speed from the events' times.
+            event.setTimestamp(time += 500);
+            QCoreApplication::sendEvent(ui.window.get(), &event);
+        }
+        ui.settle();
+    };
+    notches(-3);
+    ASSERT_TRUE(ui.waitFor([&] { return !list->property("moving").toBool(); }));
+    EXPECT_GT(list->property("contentY").toReal(), list->property("originY").toReal() + 10);
+    // Back up one notch at a time: the notches that bring the list to its top
+    // only scroll it.
+    for (int i = 0; i < 12 && !list->property("atYBeginning").toBool(); ++i) {
+        notches(1);
+        ASSERT_TRUE(ui.waitFor([&] { return !list->property("moving").toBool(); }));
+    }
+    EXPECT_TRUE(list->property("atYBeginning").toBool());
+    EXPECT_EQ(remote->pulls, before);
+}
+
+struct RefreshKey {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+void PrintTo(const RefreshKey& key, std::ostream* os) { *os << key.name; }
+
+class RefreshKeys : public AppFixture, public ::testing::WithParamInterface<RefreshKey> {};
+
+TEST_P(RefreshKeys, RunASync)
+{
+    startSignedIn({listOf("1", "Weekly shop")});
+    const int before = remote->pulls;
+    ui.key(GetParam().key, GetParam().modifiers);
+    ASSERT_TRUE(ui.waitFor([&] { return remote->pulls == before + 1 && !ui.shows("lists-refreshing"); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(F5AndCtrlR, RefreshKeys,
+                         ::testing::Values(RefreshKey{"F5", Qt::Key_F5, Qt::NoModifier},
+                                           RefreshKey{"CtrlR", Qt::Key_R, Qt::ControlModifier}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AppFixture, LoggingOutOfflineWithUnsentChangesWarnsAndSignsOut)
 {

@@ -1,3 +1,5 @@
+#include "vantrel_pantrix/main.h"
+
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
@@ -10,5 +12,8 @@ int main(int argc, char** argv)
         qputenv("QT_QUICK_BACKEND", "software");
     ::testing::InitGoogleTest(&argc, argv);
     QGuiApplication app(argc, argv);
+    // The app's style, before any test loads a view: a view loaded first would
+    // fix the toolkit's default style for the whole run.
+    initialiseToolkit();
     return RUN_ALL_TESTS();
 }

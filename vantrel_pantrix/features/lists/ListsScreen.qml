@@ -40,6 +40,17 @@ Page {
         }
     }
 
+    // Refresh on a desktop: the platform's refresh key and Ctrl+R (Cmd+R on
+    // macOS), and the wheel or trackpad pulling on past the top of the list.
+    RefreshGestures {
+        id: gestures
+    }
+    Shortcut {
+        sequences: gestures.keys
+        enabled: page.visible && (screen.status === "loaded" || screen.status === "failed")
+        onActivated: screen.refresh()
+    }
+
     BusyIndicator {
         objectName: "lists-spinner"
         anchors.centerIn: parent
@@ -120,6 +131,20 @@ Page {
                 }
             }
 
+            // Sees the wheel before the list and lets it scroll on.
+            MouseArea {
+                objectName: "lists-wheel-pull"
+                anchors.fill: listView
+                acceptedButtons: Qt.NoButton
+                onWheel: (wheel) => {
+                    const phase = wheel.phase !== undefined ? wheel.phase : Qt.NoScrollPhase
+                    if (gestures.wheel(wheel.pixelDelta, wheel.angleDelta, phase, listView.atYBeginning,
+                                       screen.refreshing))
+                        screen.refresh()
+                    wheel.accepted = false
+                }
+            }
+
             Label {
                 objectName: "lists-empty"
                 visible: screen.empty
@@ -137,7 +162,8 @@ Page {
                 anchors.bottomMargin: 16 + (page.app ? page.app.snackBars.coveredHeight : 0)
                 text: "+  New list"
                 textColor: page.filledTextColor
-                Material.elevation: 6
+                raised: true
+                radius: 16
                 onClicked: page.newList()
             }
         }
@@ -182,6 +208,7 @@ Page {
         anchors.centerIn: parent
         modal: true
         Overlay.modal: ModalScrim {}
+        background: DialogSurface {}
         width: Math.min(400, page.width - 32)
         title: "Sign in to add lists"
         Label {
@@ -246,6 +273,7 @@ Page {
         anchors.centerIn: parent
         modal: true
         Overlay.modal: ModalScrim {}
+        background: DialogSurface {}
         width: Math.min(400, page.width - 32)
         title: targetId.length > 0 ? screen.deleteTitle(targetId) : ""
         Label {
@@ -260,10 +288,12 @@ Page {
                 flat: true
                 onClicked: deleteDialog.close()
             }
-            Button {
+            // Deleting cannot be undone: it is drawn in the theme's error colour.
+            FilledButton {
                 objectName: "confirm-delete-list"
                 text: "Delete"
-                flat: true
+                fillColor: page.app ? page.app.theme.error : "#BA1A1A"
+                textColor: page.app ? page.app.theme.onError : "white"
                 onClicked: {
                     deleteDialog.close()
                     screen.deleteList(deleteDialog.targetId)
