@@ -15,7 +15,9 @@ cmake --build "$build" -j "$jobs"
 cd "$build"
 export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
 # Leaks are not checked: Qt, fontconfig and the QML engine keep caches for the
-# life of the process. Everything else ends the process with a report.
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_init_order=1:detect_stack_use_after_return=1:check_initialization_order=1"
+# life of the process. Initialisation order is checked within each module (a
+# test program's globals may use the app library's, which is set up first).
+# Everything else ends the process with a report.
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --output-on-failure -j "$jobs" --timeout 600 "$@"

@@ -38,13 +38,14 @@ public:
 // store 2's group below holds its block "c" with row i3.
 class ItemDragControllerTest : public ::testing::Test {
 protected:
-    ItemDragController controller;
+    // The targets outlive the controller, which unmarks them when it ends.
     FakeZone storeZone{QRectF(0, 0, 600, 400)};
     FakeZone blockZone{QRectF(16, 40, 320, 160)};
     FakeZone sameSizeZone{QRectF(16, 40, 320, 160)};
     FakeZone otherStoreZone{QRectF(0, 400, 600, 200)};
     FakeZone unplaced{std::nullopt};
     std::deque<FakeSlot> rows;
+    ItemDragController controller;
     struct Reorder {
         QString item;
         QString target;

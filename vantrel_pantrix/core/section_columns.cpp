@@ -4,6 +4,17 @@
 
 SectionColumns::SectionColumns(QQuickItem* parent) : QQuickItem(parent) {}
 
+SectionColumns::~SectionColumns()
+{
+    // The item's own destructor lets its children go, and they report that
+    // they are hidden: by then this part of the object is gone.
+    const auto kids = childItems();
+    for (QQuickItem* child : kids)
+        disconnect(child, nullptr, this, nullptr);
+    for (const auto& connection : std::as_const(modelConnections))
+        disconnect(connection);
+}
+
 void SectionColumns::setColumnWidth(qreal value)
 {
     if (arithmetic.columnWidth == value)

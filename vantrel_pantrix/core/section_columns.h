@@ -21,6 +21,7 @@ class SectionColumns : public QQuickItem {
     Q_PROPERTY(int columnCount READ columnCount NOTIFY columnCountChanged)
 public:
     explicit SectionColumns(QQuickItem* parent = nullptr);
+    ~SectionColumns() override;
 
     qreal columnWidth() const { return arithmetic.columnWidth; }
     qreal columnGap() const { return arithmetic.columnGap; }
