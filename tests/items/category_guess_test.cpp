@@ -92,6 +92,21 @@ TEST(CategoryGuesserTest, WordsUnknownToTheCatalogDoNotCount)
     EXPECT_EQ(example.guess(QStringLiteral("Zyrtec"), counts, places, {}), std::nullopt);
 }
 
+TEST(CategoryGuesserTest, HistoryIsReadInTheOrderOfCheckOff)
+{
+    // "Teas" and "Tea" both have the stems of "tea" and tie on their exact scores;
+    // neither section is in the catalog, so the one checked off first wins.
+    const CategoryGuesser guesser(catalogOf({{"Green tea", "Hot drinks"}}));
+    const CheckedPlaces places{
+        {"teas", CheckedPlace{std::nullopt, QStringLiteral("Drinks"), QStringLiteral("Teas")}},
+        {"tea", CheckedPlace{std::nullopt, QStringLiteral("Pantry"), QStringLiteral("Tea")}},
+    };
+    const CheckOffCounts teasFirst{{"teas", 1}, {"tea", 1}};
+    const CheckOffCounts teaFirst{{"tea", 1}, {"teas", 1}};
+    EXPECT_EQ(guesser.guess(QStringLiteral("tea"), teasFirst, places, {}), "Drinks");
+    EXPECT_EQ(guesser.guess(QStringLiteral("tea"), teaFirst, places, {}), "Pantry");
+}
+
 TEST(CategoryGuesserTest, EmptyCatalogNeverGuesses)
 {
     const CategoryGuesser empty;
