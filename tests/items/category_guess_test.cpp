@@ -233,23 +233,33 @@ const CatalogRows floorCatalog{
 
 // Eleven names score alike for "tea"; the nine that come first have no section.
 const CatalogRows teaCatalog{
-    {"Tea bags", ""},     {"Tea cups", ""},           {"Tea towels", ""},
-    {"Tea lights", ""},   {"Tea pot", ""},            {"Tea strainer", ""},
-    {"Tea cakes", ""},    {"Tea biscuits", ""},       {"Tea caddy", ""},
-    {"Tea leaves loose", "Drinks"}, {"Tea infuser ball", "Kitchen"},
+    {"Tea bags", ""},   {"Tea cups", ""},     {"Tea towels", ""},
+    {"Tea lights", ""}, {"Tea pot", ""},      {"Tea strainer", ""},
+    {"Tea cakes", ""},  {"Tea biscuits", ""}, {"Tea caddy", ""},
+    {"Tea leaves loose", "Drinks"},
+    {"Tea infuser ball", "Kitchen"},
 };
 
 // "coffee" is a common word against the rare "filters": in the small catalog
 // Drinks (Coffee 0.66, Coffee beans 0.44) beats Household (Filters 0.86) by 1.28;
 // in the large one Drinks has 1.06 against 0.87, only 1.22 times as much.
 const CatalogRows smallCoffeeCatalog{
-    {"Coffee", "Drinks"}, {"Coffee beans", "Drinks"}, {"Filters", "Household"}, {"Sugar", "Baking"}, {"Tea", "Drinks"},
+    {"Coffee", "Drinks"}, {"Coffee beans", "Drinks"}, {"Filters", "Household"},
+    {"Sugar", "Baking"},  {"Tea", "Drinks"},
 };
 const CatalogRows largeCoffeeCatalog{
+    {"Coffee", "Drinks"},        {"Coffee beans", "Drinks"}, {"Coffee mugs", "Kitchen"},
+    {"Coffee creamer", "Dairy"}, {"Filters", "Household"},   {"Water filter", "Appliances"},
+    {"Sugar", "Baking"},         {"Tea", "Drinks"},          {"Bread", "Bakery"},
+    {"Eggs", "Dairy"},           {"Rice", "Pantry"},
+};
+
+// "coffee" in six of eight entries: Drinks (Coffee 0.65, Coffee beans 0.37) has
+// 1.02 against Household 0.82 (Filters), just under 1.25 times as much.
+const CatalogRows coffeeShopCatalog{
     {"Coffee", "Drinks"},          {"Coffee beans", "Drinks"}, {"Coffee mugs", "Kitchen"},
-    {"Coffee creamer", "Dairy"},   {"Filters", "Household"},   {"Water filter", "Appliances"},
-    {"Sugar", "Baking"},           {"Tea", "Drinks"},          {"Bread", "Bakery"},
-    {"Eggs", "Dairy"},             {"Rice", "Pantry"},
+    {"Coffee creamer", "Dairy"},   {"Coffee grinder", "Appliances"}, {"Coffee cake", "Bakery"},
+    {"Filters", "Household"},      {"Sugar", "Baking"},
 };
 
 // "bread" is Bakery in all three catalog entries; three kitchen things were checked off.
@@ -273,13 +283,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "Pantry",
                  {{"Black tea", 1, "Pantry"}}},
         RuleCase{"a common word weighs less than a rare one", smallCoffeeCatalog, "coffee filters", "Drinks"},
-        RuleCase{"the more entries hold a word the less it weighs", largeCoffeeCatalog, "coffee filters",
-                 std::nullopt},
+        RuleCase{"a word in more entries weighs less", largeCoffeeCatalog, "coffee filters", std::nullopt},
+        RuleCase{"the weight of a word counts every entry", coffeeShopCatalog, "filter coffee", std::nullopt},
         // Produce 1.13 against Beverages 0.92 is too close, unless Produce is on the list.
         RuleCase{"a section on the list counts 1.25 times in the votes", exampleRows, "banana apple juice",
                  "Produce", {}, {"produce"}},
-        // Bakery: 3 x 0.72 + 1.5 for the dominant section, against Kitchen 3 x 2 x 0.63;
-        // on the list, 1.25 times both, which is enough.
+        // Bakery 3 x 0.72 + 2 x 1.0 for the dominant section (all three entries) against
+        // Kitchen 3 x 2 x 0.63 is too close; on the list, 1.25 times both is enough.
         RuleCase{"a dominant section close behind another", breadCatalog, "bread", std::nullopt, breadHistory},
         RuleCase{"a dominant section on the list counts 1.25 times", breadCatalog, "bread", "Bakery",
                  breadHistory, {"Bakery"}}),
