@@ -66,6 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
                            return l;
                        }(),
                        12, 1.0 - 1.0 / 12.0, 1e-6},
+        // Intervals of 10 and 30 days: mean 20 days, sample deviation 14.1 days (the
+        // population's would be 10); 10 days on, z = -10 / 14.1, confidence 2/3.
+        LikelihoodCase{"uneven intervals", {daysAgo(50), daysAgo(40), daysAgo(10)}, 3, 2.0 / 3.0 * 2 * 0.23975, 1e-4},
         // Unordered input and a check-off in the future (since counts as 0).
         LikelihoodCase{"future check-off", {now + days(1), daysAgo(6)}, 2, 0.5 * 2 * 2.3263e-4, 1e-6}));
 
@@ -122,17 +125,23 @@ TEST(PurchaseLikelihoodTest, RankingOrdersByLikelihoodThenCountThenKey)
 
 TEST(PurchaseLikelihoodTest, EqualLikelihoodsPreferTheHigherCount)
 {
-    // The same likelihood (0.5) from different counts: count 2 due now, and the
-    // rank of a key with an empty time list is skipped.
+    // Ten years overdue, every name's likelihood is exactly 0, whatever its count:
+    // the higher count comes first, equal counts by name. An empty time list is skipped.
+    const UtcTime longAgo = daysAgo(3650);
     const CheckHistory history{
-        {"a", {daysAgo(30)}},
-        {"b", {daysAgo(60), daysAgo(30)}},
-        {"c", {}},
+        {"apples", {longAgo}},
+        {"bread", {longAgo - days(14), longAgo - days(7), longAgo}},
+        {"cheese", {longAgo - days(7), longAgo}},
+        {"dates", {longAgo - days(7), longAgo}},
+        {"eggs", {}},
     };
     const auto ranked = rankLikelyItems(history, now, {}, 10);
-    ASSERT_EQ(ranked.size(), 2);
-    EXPECT_EQ(ranked[0].key, "b");
-    EXPECT_EQ(ranked[1].key, "a");
+    QStringList keys;
+    for (const auto& item : ranked) {
+        keys.append(item.key);
+        EXPECT_EQ(item.stats.likelihood, 0.0) << item.key.toStdString();
+    }
+    EXPECT_EQ(keys, (QStringList{"bread", "cheese", "dates", "apples"}));
 }
 
 } // namespace

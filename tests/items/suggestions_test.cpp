@@ -179,6 +179,19 @@ TEST(LikelySuggestionsTest, OffersTheHistoryByLikelihood)
     EXPECT_EQ(likelySuggestions(catalog, history, now, {}, 1, places).size(), 1);
 }
 
+TEST(SuggestionsTest, HistoryWithoutAPlaceTakesTheSectionOfTheLastCatalogEntryOfItsName)
+{
+    const auto twice = catalogOf({{"Milk", "Dairy"}, {"Oat milk", "Dairy"}, {"Milk", "Fridge"}});
+    const auto typed = buildSuggestions(twice, {{"milk", 2}}, QStringLiteral("milk"), {}, 10, {});
+    ASSERT_EQ(namesOf(typed), (QStringList{"milk", "Oat milk"}));
+    EXPECT_EQ(typed[0].sectionName(), "Fridge");
+
+    const UtcTime now = UtcTime::fromMillis(1'765'000'000'000);
+    const auto likely = likelySuggestions(twice, {{"milk", {now - days(7)}}}, now, {}, 10, {});
+    ASSERT_EQ(namesOf(likely), QStringList{"milk"});
+    EXPECT_EQ(likely[0].sectionName(), "Fridge");
+}
+
 TEST(ExactMatchIndexTest, PrefersTheExactNameOverTheStemKey)
 {
     const auto list = catalogOf({{"Apple", ""}, {"Apple juice", ""}, {"Apples", ""}});

@@ -324,6 +324,13 @@ TEST_F(CommandsTest, StatisticsComeFromTheProjectedItems)
     EXPECT_FALSE(engine->checkOffCounts().contains("milk"));
 }
 
+TEST_F(CommandsTest, CheckOffCountsFollowTheOrderOfCheckOff)
+{
+    // Bread was checked off when the copy was made, Apples only now.
+    engine->setChecked("1", itemNamed("Apples"), true);
+    EXPECT_EQ(engine->checkOffCounts().keys(), (QStringList{"bread", "apples"}));
+}
+
 TEST_F(CommandsTest, GuestCannotCreateAList)
 {
     auto guest = started("guest");

@@ -171,3 +171,20 @@ TEST(CheckOffs, CountsByTrimmedLowerNameAndKeepsTheLatestPlaceAndElevenTimes)
     EXPECT_EQ(bread.front(), at(90));
     EXPECT_EQ(bread.back(), at(100));
 }
+
+TEST(CheckOffs, CountsKeepTheOrderOfTheFirstCheckOff)
+{
+    // Items in list order Tea, Apples, Milk, milk; checked off milk, Tea, Apples, Milk.
+    ListItem tea = item("1", "Tea", true);
+    tea.checkedAt = at(20);
+    ListItem apples = item("2", "Apples", true);
+    apples.checkedAt = at(30);
+    ListItem milk = item("3", "Milk", true);
+    milk.checkedAt = at(40);
+    ListItem oldMilk = item("4", "milk", true);
+    oldMilk.checkedAt = at(10);
+    const auto stats =
+        computeCheckOffs({tea, apples, milk, oldMilk}, [](const ListItem&) { return std::nullopt; }, at(500));
+    EXPECT_EQ(stats.counts.keys(), (QStringList{"milk", "tea", "apples"}));
+    EXPECT_EQ(stats.counts.value("milk"), 2);
+}

@@ -222,10 +222,11 @@ std::optional<QString> CategoryGuesser::guess(const QString& name,
     for (const QString& stem : query)
         queryInitials |= initialBit(stem);
 
-    for (auto it = checkOffCounts.cbegin(); it != checkOffCounts.cend(); ++it) {
-        if (it.value() <= 0)
+    // In check-off order: the exact scores and the candidates of equal similarity
+    // break their ties by the order in which they were met.
+    for (const auto& [key, count] : checkOffCounts) {
+        if (count <= 0)
             continue;
-        const QString& key = it.key();
         historyKeys.insert(key);
         const auto place = checkedPlaces.constFind(key);
         const bool hasPlace = place != checkedPlaces.cend();

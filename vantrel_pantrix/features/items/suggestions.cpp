@@ -309,15 +309,15 @@ QList<Suggestion> buildSuggestions(const QList<Suggestion>& catalog,
     SectionLookup lookup(catalog);
 
     QList<Match> history;
-    for (auto it = checkOffCounts.cbegin(); it != checkOffCounts.cend(); ++it) {
-        if (it.value() <= 0 || excluded.contains(it.key().toLower()))
+    for (const auto& [key, count] : checkOffCounts) {
+        if (count <= 0 || excluded.contains(key.toLower()))
             continue;
-        if (!mayContainEveryWord(nameOf(it.key(), checkedPlaces), query))
+        if (!mayContainEveryWord(nameOf(key, checkedPlaces), query))
             continue;
-        Suggestion s = historySuggestion(it.key(), checkedPlaces, lookup);
+        Suggestion s = historySuggestion(key, checkedPlaces, lookup);
         if (containsEveryWord(s, query)) {
             const bool full = isFullWordMatch(s, query);
-            history.append(Match{std::move(s), full, it.value()});
+            history.append(Match{std::move(s), full, count});
         }
     }
     std::stable_sort(history.begin(), history.end(), matchBefore);

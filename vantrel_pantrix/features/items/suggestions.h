@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vantrel_core/platform/utc_time.h"
+#include "vantrel_pantrix/features/items/check_off_counts.h"
 #include "vantrel_pantrix/features/items/purchase_likelihood.h"
 #include "vantrel_pantrix/features/lists/models.h"
 
@@ -15,8 +16,6 @@
 // The items offered while typing into the add field: names from the catalog and
 // from the user's check-off history.
 
-/// Check-off counts per item key (the trimmed, lower-cased item name).
-using CheckOffCounts = QMap<QString, int>;
 /// Where each item key was last checked off.
 using CheckedPlaces = QMap<QString, CheckedPlace>;
 

@@ -25,32 +25,29 @@ CheckOffs computeCheckOffs(const std::vector<ListItem>& items,
     std::stable_sort(checks.begin(), checks.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
 
-    // Walking oldest first, each key's times arrive in ascending order and the last
-    // place seen is the latest. Accumulate in hashes; the maps are filled once, in key order.
+    // Walking oldest first, each key's times arrive in ascending order, the last
+    // place seen is the latest, and the keys are met in the order of their first
+    // check-off, which is the order the counts keep.
     struct Entry {
-        int count = 0;
         QList<UtcTime> times;
         CheckedPlace place;
     };
     QHash<QString, Entry> byKey;
     byKey.reserve(qsizetype(checks.size()));
+    CheckOffs out;
     for (const auto& [time, item] : checks) {
-        Entry& entry = byKey[itemKeyOf(item->name)];
-        entry.count += 1;
+        const QString key = itemKeyOf(item->name);
+        out.counts.addOne(key);
+        Entry& entry = byKey[key];
         entry.times.append(time);
         entry.place = CheckedPlace{item->storeId, item->sectionId ? sectionNameOf(*item) : std::nullopt, item->name};
     }
-    QStringList keys = byKey.keys();
-    std::sort(keys.begin(), keys.end());
-    CheckOffs out;
-    for (const QString& key : keys) {
-        Entry& entry = byKey[key];
-        QList<UtcTime> sorted = sortChecks(std::move(entry.times));
+    for (auto it = byKey.begin(); it != byKey.end(); ++it) {
+        QList<UtcTime> sorted = sortChecks(std::move(it->times));
         if (sorted.size() > maxHistory)
             sorted = sorted.mid(sorted.size() - maxHistory);
-        out.counts.insert(out.counts.cend(), key, entry.count);
-        out.history.insert(out.history.cend(), key, std::move(sorted));
-        out.places.insert(out.places.cend(), key, std::move(entry.place));
+        out.history.insert(it.key(), std::move(sorted));
+        out.places.insert(it.key(), std::move(it->place));
     }
     return out;
 }

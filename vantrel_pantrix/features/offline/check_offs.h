@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vantrel_pantrix/features/items/check_off_counts.h"
 #include "vantrel_pantrix/features/items/purchase_likelihood.h"
 #include "vantrel_pantrix/features/lists/models.h"
 
@@ -11,7 +12,8 @@
 
 /// The check-off statistics per item key (the item name trimmed and lower-cased).
 struct CheckOffs {
-    QMap<QString, int> counts;
+    /// In the order of each key's first check-off.
+    CheckOffCounts counts;
     /// Ascending times, at most the 11 latest.
     CheckHistory history;
     /// Where each name was checked off most recently.

@@ -359,7 +359,7 @@ CheckOffs OfflineSync::checkOffStats() const
     return computeCheckOffs(items, sectionName, now);
 }
 
-QMap<QString, int> OfflineSync::checkOffCounts() const
+CheckOffCounts OfflineSync::checkOffCounts() const
 {
     return checkOffStats().counts;
 }

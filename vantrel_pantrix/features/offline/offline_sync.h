@@ -92,7 +92,7 @@ public:
     std::vector<Store> storesFor(const QString& listId) const;
     std::vector<Section> sectionsFor(const QString& listId) const;
     int uncheckedCount(const QString& listId) const;
-    QMap<QString, int> checkOffCounts() const;
+    CheckOffCounts checkOffCounts() const;
     CheckHistory checkHistory() const;
     QMap<QString, CheckedPlace> checkedPlaces() const;
     /// The three statistics maps in one computation, for readers that need all of them.
