@@ -1,6 +1,8 @@
 // Pull-to-refresh on the list screen, against the real reference list service.
 #include "list_screen_app/signed_in_fixture.h"
 
+#include <QWheelEvent>
+
 namespace {
 
 class ListScreenRefresh : public ListScreenSignedIn {
@@ -12,6 +14,22 @@ protected:
         awaitTask(service->client(laptop.token)
                       ->post(QStringLiteral("/v1/lists/%1/items").arg(listId),
                              Json{{"name", name}, {"clientId", "0123456789abcdef0123456789abcdef"}}));
+    }
+
+    /// Ann's list with Milk, open and synced, and Eggs added to it on another
+    /// device since: the next sync of the screen brings Eggs.
+    ShoppingList openListWithNewsElsewhere()
+    {
+        signIn();
+        if (IsSkipped() || HasFatalFailure())
+            return {};
+        const ShoppingList weekly = createList(QStringLiteral("Weekly Shop"));
+        engine()->addItem(weekly.id, QStringLiteral("Milk"));
+        syncNow();
+        openList(weekly.id);
+        syncNow(); // the screen's own first sync is over
+        addFromAnotherDevice(weekly.id, "Eggs");
+        return weekly;
     }
 };
 
@@ -55,6 +73,96 @@ TEST_F(ListScreenRefresh, PullingDownAListThatFitsOnScreenSyncsWithProgressInVie
     EXPECT_TRUE(ui.shows("item-" + itemNamed(weekly.id, QStringLiteral("Eggs"))->id));
 }
 
+// A desktop has no finger to pull with: the wheel or the trackpad pulling on
+// past the top of the list, and the platform's refresh keys, run the same sync.
+struct WheelPull {
+    const char* name;
+    QPoint pixelDelta; // a trackpad's
+    QPoint angleDelta; // a wheel's notches, 120 each
+    int events;
+    bool scrollPhases;
+};
+
+void PrintTo(const WheelPull& pull, std::ostream* os) { *os << pull.name; }
+
+class ListScreenWheelPull : public ListScreenRefresh, public ::testing::WithParamInterface<WheelPull> {};
+
+TEST_P(ListScreenWheelPull, PullingPastTheTopSyncsOnlyWhenPulledFarEnough)
+{
+    const WheelPull pull = GetParam();
+    const ShoppingList weekly = openListWithNewsElsewhere();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const std::optional<ListItem> milk = itemNamed(weekly.id, QStringLiteral("Milk"));
+    ASSERT_TRUE(milk);
+    QQuickItem* row = ui.visibleItem("item-" + milk->id);
+    ASSERT_TRUE(row);
+    // Over a row of the list, which is at its top.
+    const QPointF at = ui.centre(row);
+    const Qt::ScrollPhase during = pull.scrollPhases ? Qt::ScrollUpdate : Qt::NoScrollPhase;
+    const auto wheel = [&](QPoint pixels, QPoint angle, Qt::ScrollPhase phase) {
+        QWheelEvent event(at, ui.window->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier, phase, false);
+        QCoreApplication::sendEvent(ui.window.get(), &event);
+    };
+
+    // A scroll down at the top, and a small pull, run nothing.
+    if (pull.scrollPhases)
+        wheel({}, {}, Qt::ScrollBegin);
+    wheel(-pull.pixelDelta, -pull.angleDelta, during);
+    wheel(pull.pixelDelta, pull.angleDelta, during);
+    if (pull.scrollPhases)
+        wheel({}, {}, Qt::ScrollEnd);
+    ui.settle();
+    EXPECT_FALSE(ui.shows(QStringLiteral("list-refreshing")));
+    EXPECT_FALSE(itemNamed(weekly.id, QStringLiteral("Eggs"))) << "a sync ran";
+
+    if (pull.scrollPhases)
+        wheel({}, {}, Qt::ScrollBegin);
+    for (int i = 0; i < pull.events; ++i)
+        wheel(pull.pixelDelta, pull.angleDelta, during);
+    if (pull.scrollPhases)
+        wheel({}, {}, Qt::ScrollEnd);
+    ASSERT_TRUE(ui.waitFor([&] {
+        return itemNamed(weekly.id, QStringLiteral("Eggs")) && !ui.shows(QStringLiteral("list-refreshing"));
+    })) << "the pull brings the other device's item";
+    EXPECT_TRUE(ui.shows("item-" + itemNamed(weekly.id, QStringLiteral("Eggs"))->id));
+    EXPECT_TRUE(ui.shows("item-" + milk->id));
+}
+
+INSTANTIATE_TEST_SUITE_P(WheelAndTrackpad, ListScreenWheelPull,
+                         ::testing::Values(WheelPull{"wheel", {}, {0, 120}, 3, false},
+                                           WheelPull{"trackpad", {0, 20}, {0, 20}, 8, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct RefreshKey {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+void PrintTo(const RefreshKey& key, std::ostream* os) { *os << key.name; }
+
+class ListScreenRefreshKeys : public ListScreenRefresh, public ::testing::WithParamInterface<RefreshKey> {};
+
+// Also while the add field has the keyboard focus.
+TEST_P(ListScreenRefreshKeys, SyncTheList)
+{
+    const ShoppingList weekly = openListWithNewsElsewhere();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ui.click(QStringLiteral("add-item-field"));
+    ASSERT_TRUE(fieldFocused());
+    ui.key(GetParam().key, GetParam().modifiers);
+    ASSERT_TRUE(ui.waitFor([&] {
+        return itemNamed(weekly.id, QStringLiteral("Eggs")) && !ui.shows(QStringLiteral("list-refreshing"));
+    })) << "the key brings the other device's item";
+    EXPECT_EQ(field()->property("text").toString(), QString()) << "the key typed nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(F5AndCtrlR, ListScreenRefreshKeys,
+                         ::testing::Values(RefreshKey{"F5", Qt::Key_F5, Qt::NoModifier},
+                                           RefreshKey{"CtrlR", Qt::Key_R, Qt::ControlModifier}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ListScreenRefresh, TheBarsAccountMenuOfASignedInUserRefreshesTheList)
 {

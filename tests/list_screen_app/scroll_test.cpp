@@ -1,6 +1,8 @@
 // The list screen's scrolling area: auto-scroll while dragging near its edges.
 #include "list_screen_app/list_app_fixture.h"
 
+#include <QWheelEvent>
+
 namespace {
 
 class ListScreenScrolling : public ListScreenApp {
@@ -103,6 +105,33 @@ TEST_F(ListScreenScrolling, TheBarScrollsAwayWithTheListAndComesBackOnScrollingU
     EXPECT_GT(bar->y(), -barHeight) << "coming back while scrolling up";
     QTest::mouseRelease(w, Qt::LeftButton, {}, from - QPoint(0, 200), 16);
     ui.settle();
+}
+
+// The wheel that pulls for a refresh at the top still scrolls the list, over
+// its rows, both ways.
+TEST_F(ListScreenScrolling, TheWheelScrollsTheListBothWays)
+{
+    openLongList();
+    QQuickItem* area = body();
+    ASSERT_TRUE(area);
+    const QPointF at = ui.centre(area);
+    ulong time = 1000;
+    const auto notches = [&](int n) {
+        for (int i = 0; i < std::abs(n); ++i) {
+            QWheelEvent event(at, ui.window->mapToGlobal(at), {}, {0, n > 0 ? 120 : -120}, Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            // The list takes the wheel's speed from the events' times.
+            event.setTimestamp(time += 500);
+            QCoreApplication::sendEvent(ui.window.get(), &event);
+        }
+        ui.settle();
+        ASSERT_TRUE(ui.waitFor([&] { return !area->property("moving").toBool(); }));
+    };
+    notches(-3);
+    EXPECT_GT(contentY(), 10);
+    for (int i = 0; i < 12 && !area->property("atYBeginning").toBool(); ++i)
+        notches(1);
+    EXPECT_TRUE(area->property("atYBeginning").toBool());
 }
 
 } // namespace

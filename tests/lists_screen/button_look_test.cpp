@@ -50,6 +50,21 @@ protected:
         EXPECT_TRUE(hasPixelNear(shot, inner(button), text, 40))
             << "no text pixel near " << text.name().toStdString();
     }
+
+    /// The dialog that asks before deleting: its confirming button in the
+    /// theme's error colour, its cancelling one not; cancelling closes it.
+    void expectDestructive(const QString& dialog, const QString& confirm, const QString& cancel)
+    {
+        SCOPED_TRACE(dialog.toStdString());
+        ASSERT_TRUE(ui.shows(dialog));
+        expectFilled(confirm, app->theme()->error(), app->theme()->onError());
+        QQuickItem* keep = ui.visibleItem(cancel);
+        ASSERT_TRUE(keep);
+        const Dominant d = dominantColor(ui.window->grabWindow(), inner(keep));
+        EXPECT_FALSE(near(d.color, app->theme()->error(), 60)) << d.color.name().toStdString();
+        ui.click(cancel);
+        EXPECT_FALSE(ui.shows(dialog));
+    }
 };
 
 TEST_F(ButtonLook, EveryButtonOfAGuestShowsItsTextAsWritten)
@@ -153,15 +168,31 @@ TEST_F(ButtonLook, DeletingIsFilledWithTheErrorColourAndCancellingIsNot)
         theme(mode);
         rowMenu("1");
         ui.click("list-menu-delete-1");
-        ASSERT_TRUE(ui.shows("delete-list-dialog"));
-        expectFilled("confirm-delete-list", app->theme()->error(), app->theme()->onError());
-        QQuickItem* cancel = ui.visibleItem("cancel-delete-list");
-        ASSERT_TRUE(cancel);
-        const Dominant d = dominantColor(ui.window->grabWindow(), inner(cancel));
-        EXPECT_FALSE(near(d.color, app->theme()->error(), 60)) << d.color.name().toStdString();
-        ui.click("cancel-delete-list");
-        EXPECT_FALSE(ui.shows("delete-list-dialog"));
+        expectDestructive("delete-list-dialog", "confirm-delete-list", "cancel-delete-list");
     }
+}
+
+TEST_F(ButtonLook, DeletingAStoreIsFilledWithTheErrorColourAndCancellingIsNot)
+{
+    startSignedIn({listOf("1", "Weekly shop")});
+    ASSERT_TRUE(engine()->createStore("1", "Corner Shop"));
+    const QString store = engine()->storesFor("1").front().id;
+    engine()->addItem("1", "Milk", QString("Dairy"), store);
+    app->push("/lists/1");
+    ASSERT_TRUE(ui.waitFor([&] { return ui.shows("store-menu-" + store); }));
+    for (ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+        SCOPED_TRACE(mode == ThemeMode::Dark ? "dark" : "light");
+        theme(mode);
+        ui.click("store-menu-" + store, Qt::RightButton);
+        QQuickItem* entry = ui.buttonWithText("Delete store");
+        ASSERT_TRUE(entry);
+        ui.click(entry);
+        ASSERT_TRUE(ui.shows("delete-store-dialog"));
+        check("delete store");
+        expectDestructive("delete-store-dialog", "confirm-delete-store", "cancel-delete-store");
+        EXPECT_EQ(engine()->storesFor("1").size(), 1u);
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join('\n').toStdString();
 }
 
 } // namespace

@@ -9,6 +9,7 @@ Dialog {
     objectName: "delete-store-dialog"
 
     property ListScreenState screen
+    property AppThemeColors colors
     property string storeId
     property string storeName
 
@@ -33,11 +34,18 @@ Dialog {
         text: "The sections in it are removed. Its items stay on the list under Unknown Store."
     }
     footer: DialogButtonBox {
-        Button { text: "Cancel"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
         Button {
+            objectName: "cancel-delete-store"
+            text: "Cancel"
+            flat: true
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+        }
+        // Deleting cannot be undone: it is drawn in the theme's error colour.
+        FilledButton {
             objectName: "confirm-delete-store"
             text: "Delete"
-            flat: true
+            fillColor: dialog.colors ? dialog.colors.error : "#BA1A1A"
+            textColor: dialog.colors ? dialog.colors.onError : "white"
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
         }
     }
