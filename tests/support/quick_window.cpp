@@ -57,7 +57,8 @@ bool QuickWindow::load(const QByteArray& body, QSize size, Frame frame)
                                 + "; height: " + QByteArray::number(size.height()) + "; visible: true\n";
     const QByteArray qml = frame == Frame::ApplicationWindow
                                ? "import QtQuick\nimport QtQuick.Controls.Material\nimport Vantrel.Pantrix\n"
-                                 "ApplicationWindow { "
+                                 // Texts as written, as the app's root view shows them.
+                                 "ApplicationWindow { font.capitalization: Font.MixedCase; "
                                      + geometry + body + "\n}"
                                : "import QtQuick\nimport Vantrel.Pantrix\nWindow { " + geometry + body + "\n}";
     QQmlComponent component(&engine);
