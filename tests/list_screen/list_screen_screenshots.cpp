@@ -169,6 +169,8 @@ TEST(ListScreenScreenshots, LightAndDarkAtTwoWidths)
                           "Material.theme: " + (dark ? "Material.Dark" : "Material.Light")
                         + "\nMaterial.primary: shotColors.primary; Material.accent: shotColors.primary\n"
                           "Material.background: shotColors.surface; Material.foreground: shotColors.onSurface\n"
+                          // Texts as written, as the app's root view shows them.
+                          "font.capitalization: Font.MixedCase\n"
                           "ListScreen { objectName: \"page\"; anchors.fill: parent; listId: \"local\"; "
                           "listName: \"Weekly Shop\"; colors: shotColors } }",
                     QUrl(QStringLiteral("qrc:/test/Shot.qml")));

@@ -104,6 +104,19 @@ TEST_F(ButtonLook, EveryButtonOfAGuestShowsItsTextAsWritten)
         EXPECT_TRUE(seen.contains(QString::fromUtf8(text))) << text;
 }
 
+TEST_F(ButtonLook, EveryButtonOfAGuestsListScreenShowsItsTextAsWritten)
+{
+    startAsGuest();
+    app->push("/lists/" + OfflineSync::guestListId);
+    ASSERT_TRUE(ui.waitFor([&] { return ui.shows("add-item-field"); }));
+    check("list screen");
+    ui.click("new-store-button");
+    check("new store");
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join('\n').toStdString();
+    for (const char* text : {"Sign in", "Cancel", "Create"})
+        EXPECT_TRUE(seen.contains(QString::fromUtf8(text))) << text;
+}
+
 TEST_F(ButtonLook, EveryButtonOfASignedInUserShowsItsTextAsWritten)
 {
     otherAnswer = [](const RecordedRequest& r) {
