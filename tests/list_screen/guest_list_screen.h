@@ -4,12 +4,14 @@
 #include "list_screen/guest_screen_services.h"
 
 #include "vantrel_core/platform/memory_preferences_store.h"
+#include "vantrel_pantrix/features/items/suggestions.h"
 #include "vantrel_pantrix/features/offline/cache_store.h"
 #include "vantrel_pantrix/features/offline/offline_sync.h"
 #include "support/counting_random.h"
 #include "support/fake_clock.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <chrono>
 
@@ -43,6 +45,13 @@ protected:
     {
         showScreen(catalog);
         settle();
+    }
+    /// The screen over the app's own catalog, settled.
+    void openWithTheAppsCatalog()
+    {
+        QFile asset(QString::fromLatin1(suggestionsAssetPath));
+        ASSERT_TRUE(asset.open(QIODevice::ReadOnly));
+        openScreen(parseSuggestions(QString::fromUtf8(asset.readAll())));
     }
     /// The screen with its services, before its layout has settled.
     void showScreen(const QList<Suggestion>& catalog)

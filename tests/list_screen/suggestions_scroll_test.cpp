@@ -6,7 +6,6 @@
 #include "vantrel_pantrix/features/items/suggestions.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -16,10 +15,8 @@ class SuggestionsScroll : public GuestListScreen {
 protected:
     void SetUp() override
     {
-        QFile asset(QString::fromLatin1(suggestionsAssetPath));
-        ASSERT_TRUE(asset.open(QIODevice::ReadOnly));
         startEngine();
-        ASSERT_NO_FATAL_FAILURE(openScreen(parseSuggestions(QString::fromUtf8(asset.readAll()))));
+        ASSERT_NO_FATAL_FAILURE(openWithTheAppsCatalog());
     }
     void TearDown() override
     {
