@@ -1,6 +1,6 @@
-#include "vantrel_pantrix/features/items/category_guess.h"
-#include "vantrel_pantrix/features/items/purchase_likelihood.h"
-#include "vantrel_pantrix/features/items/suggestions.h"
+#include "vantrel_pantrix/features/items/intelligence/category_guess.h"
+#include "vantrel_pantrix/features/items/intelligence/purchase_likelihood.h"
+#include "vantrel_pantrix/features/items/intelligence/suggestions.h"
 
 #include <QFile>
 

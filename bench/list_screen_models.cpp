@@ -1,7 +1,7 @@
 // The list screen's models over a list of 1,000 unchecked and 1,000 recently
 // checked items in 20 stores with 200 sections: building them, and bringing
 // them up to date after one item was checked off (grouping included).
-#include "vantrel_pantrix/features/items/list_screen_model.h"
+#include "vantrel_pantrix/features/items/screen/list_screen_model.h"
 
 #include <benchmark/benchmark.h>
 

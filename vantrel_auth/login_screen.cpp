@@ -3,6 +3,7 @@
 #include "vantrel_auth/auth_controller.h"
 #include "vantrel_auth/auth_providers.h"
 #include "vantrel_core/api_exception.h"
+#include "vantrel_core/platform/provider_container.h"
 
 #include <QCoroCore>
 #include <cstdio>
@@ -21,7 +22,7 @@ SignInForm::SignInForm(QObject* parent) : QObject(parent) {}
 
 SignInForm::~SignInForm() = default;
 
-void SignInForm::setApp(VantrelPantrixApp* app)
+void SignInForm::setApp(QObject* app)
 {
     if (m_app == app)
         return;
@@ -47,9 +48,15 @@ void SignInForm::setPassword(const QString& password)
     emit fieldsChanged();
 }
 
+SignInHost* SignInForm::host() const
+{
+    return dynamic_cast<SignInHost*>(m_app.data());
+}
+
 std::shared_ptr<AuthController> SignInForm::auth() const
 {
-    return m_app ? m_app->container().notifier(authProvider) : nullptr;
+    SignInHost* app = host();
+    return app ? app->container().notifier(authProvider) : nullptr;
 }
 
 void SignInForm::setBusy(bool busy)
@@ -86,8 +93,8 @@ QCoro::Task<> SignInForm::submitTask()
     try {
         co_await call(authController, email, password);
         // The platform has no autofill context to finish here.
-        if (self && self->m_app)
-            self->m_app->go(QStringLiteral("/"));
+        if (self && self->host())
+            self->host()->go(QStringLiteral("/"));
     } catch (const ApiException& e) {
         if (self) {
             self->m_error = e.message;
@@ -126,14 +133,14 @@ void SignInForm::continueAsGuest()
         return;
     QPointer<SignInForm> self(this);
     authController->continueAsGuest();
-    if (self && m_app)
-        m_app->go(QStringLiteral("/"));
+    if (self && host())
+        host()->go(QStringLiteral("/"));
 }
 
 void SignInForm::go(const QString& location)
 {
-    if (m_app)
-        m_app->go(location);
+    if (SignInHost* app = host())
+        app->go(location);
 }
 
 bool LoginForm::validate()

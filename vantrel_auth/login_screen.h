@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "vantrel_pantrix/app.h"
+#include "vantrel_auth/sign_in_host.h"
 
 class AuthController;
 
@@ -27,7 +27,8 @@ LoginErrors validateLogin(const QString& email, const QString& password);
 class SignInForm : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(VantrelPantrixApp* app READ app WRITE setApp NOTIFY appChanged)
+    /// The app showing the form: a QObject that is a SignInHost.
+    Q_PROPERTY(QObject* app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY fieldsChanged)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY fieldsChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY statusChanged)
@@ -37,8 +38,8 @@ public:
     explicit SignInForm(QObject* parent = nullptr);
     ~SignInForm() override;
 
-    VantrelPantrixApp* app() const { return m_app; }
-    void setApp(VantrelPantrixApp* app);
+    QObject* app() const { return m_app; }
+    void setApp(QObject* app);
     QString email() const { return m_email; }
     void setEmail(const QString& email);
     QString password() const { return m_password; }
@@ -79,7 +80,10 @@ protected:
 private:
     void setBusy(bool busy);
 
-    QPointer<VantrelPantrixApp> m_app;
+    /// The app as a SignInHost, while it lives.
+    SignInHost* host() const;
+
+    QPointer<QObject> m_app;
     QString m_email;
     QString m_password;
     bool m_busy = false;

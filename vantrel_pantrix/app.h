@@ -4,6 +4,7 @@
 #include "vantrel_core/platform/provider_container.h"
 #include "vantrel_pantrix/app_pages.h"
 #include "vantrel_core/theme_mode_store.h"
+#include "vantrel_auth/sign_in_host.h"
 
 #include <QObject>
 #include <QString>
@@ -16,7 +17,7 @@ class SnackBarHost;
 
 /// The root view's state: title, theme and the router's pages. It holds the
 /// dependency container for the views; screens reach their objects through it.
-class VantrelPantrixApp : public QObject {
+class VantrelPantrixApp : public QObject, public SignInHost {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The app is made by its start-up")
@@ -39,10 +40,10 @@ public:
     /// The app's notices, drawn above every page so that they outlast a change of location.
     SnackBarHost* snackBars() const { return m_snackBars.get(); }
 
-    ProviderContainer& container() { return *m_container; }
+    ProviderContainer& container() override { return *m_container; }
     Router& router() { return *m_router; }
 
-    Q_INVOKABLE void go(const QString& location);
+    Q_INVOKABLE void go(const QString& location) override;
     Q_INVOKABLE void push(const QString& location);
     Q_INVOKABLE void pop();
     Q_INVOKABLE bool canPop() const;

@@ -1,5 +1,5 @@
-#include "vantrel_pantrix/features/items/stemmer.h"
-#include "vantrel_pantrix/features/items/suggestions.h"
+#include "vantrel_pantrix/features/items/intelligence/stemmer.h"
+#include "vantrel_pantrix/features/items/intelligence/suggestions.h"
 
 #include <QFile>
 

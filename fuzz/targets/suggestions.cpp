@@ -1,7 +1,7 @@
 // parseSuggestions reads the catalog file shipped with the app (and any file
 // put in its place); no text may crash it.
 #include "fuzz/fuzz_input.h"
-#include "vantrel_pantrix/features/items/suggestions.h"
+#include "vantrel_pantrix/features/items/intelligence/suggestions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,5 +1,6 @@
 #include "auth_screens_fixture.h"
 #include "vantrel_auth/login_screen.h"
+#include "vantrel_pantrix/app.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "vantrel_pantrix/features/items/item_drag_controller.h"
-#include "vantrel_pantrix/features/items/item_drag_zone.h"
-#include "vantrel_pantrix/features/items/item_gesture.h"
-#include "vantrel_pantrix/features/items/reorder_drag_slot.h"
+#include "vantrel_pantrix/features/items/gestures/item_drag_controller.h"
+#include "vantrel_pantrix/features/items/gestures/item_drag_zone.h"
+#include "vantrel_pantrix/features/items/gestures/item_gesture.h"
+#include "vantrel_pantrix/features/items/gestures/reorder_drag_slot.h"
 
 #include "support/quick_fixture.h"
 

@@ -1,5 +1,5 @@
 #include "vantrel_core/context_menu.h"
-#include "vantrel_pantrix/features/items/item_gesture.h"
+#include "vantrel_pantrix/features/items/gestures/item_gesture.h"
 
 #include "support/quick_fixture.h"
 #include "support/fake_clock.h"

@@ -1,4 +1,4 @@
-#include "vantrel_pantrix/features/items/add_field.h"
+#include "vantrel_pantrix/features/items/screen/add_field.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "vantrel_pantrix/features/items/edit_item_dialog.h"
-#include "vantrel_pantrix/features/items/group_header.h"
-#include "vantrel_pantrix/features/items/item_row.h"
-#include "vantrel_pantrix/features/items/move_item_dialog.h"
+#include "vantrel_pantrix/features/items/dialogs/edit_item_dialog.h"
+#include "vantrel_pantrix/features/items/screen/group_header.h"
+#include "vantrel_pantrix/features/items/screen/item_row.h"
+#include "vantrel_pantrix/features/items/dialogs/move_item_dialog.h"
 
 #include <gtest/gtest.h>
 

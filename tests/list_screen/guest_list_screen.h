@@ -4,7 +4,7 @@
 #include "list_screen/guest_screen_services.h"
 
 #include "vantrel_core/platform/memory_preferences_store.h"
-#include "vantrel_pantrix/features/items/suggestions.h"
+#include "vantrel_pantrix/features/items/intelligence/suggestions.h"
 #include "vantrel_pantrix/features/offline/cache_store.h"
 #include "vantrel_pantrix/features/offline/offline_sync.h"
 #include "support/counting_random.h"

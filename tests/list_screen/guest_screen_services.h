@@ -2,8 +2,8 @@
 
 #include "vantrel_core/collapsed_groups.h"
 #include "vantrel_pantrix/core/section_order_store.h"
-#include "vantrel_pantrix/features/items/category_guess.h"
-#include "vantrel_pantrix/features/items/list_screen.h"
+#include "vantrel_pantrix/features/items/intelligence/category_guess.h"
+#include "vantrel_pantrix/features/items/screen/list_screen.h"
 #include "vantrel_pantrix/features/offline/offline_sync.h"
 #include "support/fake_clock.h"
 

@@ -1,4 +1,4 @@
-#include "vantrel_pantrix/features/items/list_screen_model.h"
+#include "vantrel_pantrix/features/items/screen/list_screen_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -4,7 +4,7 @@
 #include "vantrel_core/app_theme_colors.h"
 #include "vantrel_core/platform/memory_preferences_store.h"
 #include "vantrel_core/platform/random_source.h"
-#include "vantrel_pantrix/features/items/list_screen.h"
+#include "vantrel_pantrix/features/items/screen/list_screen.h"
 #include "vantrel_pantrix/features/offline/cache_store.h"
 #include "vantrel_pantrix/features/offline/offline_sync.h"
 #include "support/fake_clock.h"

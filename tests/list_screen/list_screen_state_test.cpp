@@ -5,7 +5,7 @@
 #include "vantrel_core/platform/random_source.h"
 #include "vantrel_pantrix/core/group_keys.h"
 #include "vantrel_pantrix/core/section_order_store.h"
-#include "vantrel_pantrix/features/items/list_screen.h"
+#include "vantrel_pantrix/features/items/screen/list_screen.h"
 #include "vantrel_pantrix/features/offline/cache_store.h"
 #include "vantrel_pantrix/features/offline/offline_sync.h"
 #include "support/fake_clock.h"

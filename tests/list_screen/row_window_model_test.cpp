@@ -1,4 +1,4 @@
-#include "vantrel_pantrix/features/items/row_window_model.h"
+#include "vantrel_pantrix/features/items/screen/row_window_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -4,7 +4,7 @@
 // the panel's rows while the chosen one is still being read.
 #include "guest_list_screen.h"
 
-#include "vantrel_pantrix/features/items/suggestions.h"
+#include "vantrel_pantrix/features/items/intelligence/suggestions.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -3,7 +3,7 @@
 // laid out rows of the text before it.
 #include "guest_list_screen.h"
 
-#include "vantrel_pantrix/features/items/suggestions.h"
+#include "vantrel_pantrix/features/items/intelligence/suggestions.h"
 
 #include <QDateTime>
 #include <QTest>

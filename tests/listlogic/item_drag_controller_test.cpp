@@ -1,4 +1,4 @@
-#include "vantrel_pantrix/features/items/item_drag_controller.h"
+#include "vantrel_pantrix/features/items/gestures/item_drag_controller.h"
 
 #include "list_fixture.h"
 

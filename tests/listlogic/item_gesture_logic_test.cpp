@@ -1,4 +1,4 @@
-#include "vantrel_pantrix/features/items/item_gesture_logic.h"
+#include "vantrel_pantrix/features/items/gestures/item_gesture_logic.h"
 
 #include "support/fake_clock.h"
 

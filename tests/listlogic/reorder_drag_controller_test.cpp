@@ -1,4 +1,4 @@
-#include "vantrel_pantrix/features/items/reorder_drag_controller.h"
+#include "vantrel_pantrix/features/items/gestures/reorder_drag_controller.h"
 
 #include <gtest/gtest.h>
 

@@ -59,7 +59,7 @@ protected:
         ++pulls;
         co_return pullChanges_;
     }
-    // Guest adoption is tested with the engine's own steps (tests/offline_sync2).
+    // Guest adoption is tested with the engine's own steps (tests/offline_sync_service_double).
     QCoro::Task<bool> adoptGuestData() override { co_return false; }
 };
 

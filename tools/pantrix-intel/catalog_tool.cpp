@@ -1,8 +1,8 @@
 #include "catalog_tool.h"
 
-#include "vantrel_pantrix/features/items/category_guess.h"
-#include "vantrel_pantrix/features/items/stemmer.h"
-#include "vantrel_pantrix/features/items/suggestions.h"
+#include "vantrel_pantrix/features/items/intelligence/category_guess.h"
+#include "vantrel_pantrix/features/items/intelligence/stemmer.h"
+#include "vantrel_pantrix/features/items/intelligence/suggestions.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "vantrel_pantrix/core/section_order.h"
-#include "vantrel_pantrix/features/items/reorder_drag_types.h"
+#include "vantrel_pantrix/features/items/gestures/reorder_drag_types.h"
 
 class SectionOrder;
 

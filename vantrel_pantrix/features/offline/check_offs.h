@@ -1,7 +1,7 @@
 #pragma once
 
-#include "vantrel_pantrix/features/items/check_off_counts.h"
-#include "vantrel_pantrix/features/items/purchase_likelihood.h"
+#include "vantrel_pantrix/features/items/intelligence/check_off_counts.h"
+#include "vantrel_pantrix/features/items/intelligence/purchase_likelihood.h"
 #include "vantrel_pantrix/features/lists/models.h"
 
 #include <QMap>

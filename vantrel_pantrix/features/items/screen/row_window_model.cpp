@@ -1,0 +1,194 @@
+#include "vantrel_pantrix/features/items/screen/row_window_model.h"
+
+#include <algorithm>
+
+RowWindowModel::RowWindowModel(QObject* parent) : QAbstractListModel(parent) {}
+
+void RowWindowModel::setSource(QAbstractItemModel* model)
+{
+    if (src == model)
+        return;
+    for (const auto& link : links)
+        disconnect(link);
+    links.clear();
+    if (!shown.isEmpty())
+        removeShown(0, int(shown.size()) - 1);
+    pin = QPersistentModelIndex();
+    src = model;
+    if (model) {
+        const auto changed = [this] { follow(); };
+        links = {
+            connect(model, &QAbstractItemModel::rowsInserted, this, changed),
+            connect(model, &QAbstractItemModel::rowsRemoved, this, changed),
+            connect(model, &QAbstractItemModel::rowsMoved, this, changed),
+            connect(model, &QAbstractItemModel::modelReset, this, changed),
+            connect(model, &QAbstractItemModel::layoutChanged, this, changed),
+            connect(model, &QAbstractItemModel::dataChanged, this, &RowWindowModel::forwardData),
+            connect(model, &QObject::destroyed, this, [this] { setSource(nullptr); }),
+        };
+    }
+    emit sourceChanged();
+    follow();
+}
+
+void RowWindowModel::setFirst(int row)
+{
+    row = std::max(0, row);
+    if (start == row)
+        return;
+    start = row;
+    emit firstChanged();
+    follow();
+}
+
+void RowWindowModel::setSize(int rows)
+{
+    rows = std::max(0, rows);
+    if (length == rows)
+        return;
+    length = rows;
+    emit sizeChanged();
+    follow();
+}
+
+void RowWindowModel::setPinned(int row)
+{
+    const QPersistentModelIndex next =
+        src && row >= 0 && row < src->rowCount() ? QPersistentModelIndex(src->index(row, 0)) : QPersistentModelIndex();
+    if (next == pin)
+        return;
+    pin = next;
+    emit pinnedChanged();
+    follow();
+}
+
+int RowWindowModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(shown.size());
+}
+
+QVariant RowWindowModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const QPersistentModelIndex& at = shown[index.row()];
+    if (role == PositionRole)
+        return at.isValid() ? at.row() : reported[index.row()];
+    return at.isValid() ? at.data(role) : QVariant();
+}
+
+QHash<int, QByteArray> RowWindowModel::roleNames() const
+{
+    QHash<int, QByteArray> names = src ? src->roleNames() : QHash<int, QByteArray>();
+    names.insert(PositionRole, "position");
+    return names;
+}
+
+void RowWindowModel::removeShown(int from, int to)
+{
+    beginRemoveRows({}, from, to);
+    shown.remove(from, to - from + 1);
+    reported.remove(from, to - from + 1);
+    endRemoveRows();
+}
+
+// Views may move the window while they take in a change (new delegates change
+// the layout): such a move is followed once the current change is complete.
+void RowWindowModel::follow()
+{
+    if (following) {
+        again = true;
+        return;
+    }
+    following = true;
+    do {
+        again = false;
+        followOnce();
+    } while (again);
+    following = false;
+}
+
+// Brings the shown rows in line with the window over the source as it is now:
+// rows that left (or vanished from the source) go in runs, missing rows come in
+// runs, and rows that stay report their new position when it moved.
+void RowWindowModel::followOnce()
+{
+    const int total = src ? src->rowCount() : 0;
+    const int begin = std::min(start, total);
+    const int end = begin + std::min(length, total - begin);
+    const auto inWindow = [&](const QPersistentModelIndex& at) {
+        return at.isValid() && ((at.row() >= begin && at.row() < end) || at == pin);
+    };
+
+    for (int i = int(shown.size()) - 1; i >= 0; --i) {
+        if (inWindow(shown[i]))
+            continue;
+        int from = i;
+        while (from > 0 && !inWindow(shown[from - 1]))
+            --from;
+        removeShown(from, i);
+        i = from;
+    }
+    // A move inside the source can leave the kept rows out of order: start over then.
+    const bool ordered = std::is_sorted(shown.begin(), shown.end(), [](const auto& a, const auto& b) {
+        return a.row() < b.row();
+    });
+    if (!ordered)
+        removeShown(0, int(shown.size()) - 1);
+
+    std::vector<int> wanted;
+    wanted.reserve(size_t(end - begin) + 1);
+    for (int row = begin; row < end; ++row)
+        wanted.push_back(row);
+    if (pin.isValid() && (pin.row() < begin || pin.row() >= end))
+        wanted.insert(std::lower_bound(wanted.begin(), wanted.end(), pin.row()), pin.row());
+
+    // The rows kept are a part of `wanted`, in the same order: insert the runs between them.
+    int at = 0;
+    for (size_t k = 0; k < wanted.size();) {
+        if (at < shown.size() && shown[at].row() == wanted[k]) {
+            ++at;
+            ++k;
+            continue;
+        }
+        const int nextShown = at < shown.size() ? shown[at].row() : total;
+        size_t stop = k;
+        while (stop < wanted.size() && wanted[stop] < nextShown)
+            ++stop;
+        beginInsertRows({}, at, at + int(stop - k) - 1);
+        for (; k < stop; ++k, ++at) {
+            shown.insert(at, QPersistentModelIndex(src->index(wanted[k], 0)));
+            reported.insert(at, wanted[k]);
+        }
+        endInsertRows();
+    }
+
+    int changedFrom = -1;
+    for (int i = 0; i <= shown.size(); ++i) {
+        const bool moved = i < shown.size() && reported[i] != shown[i].row();
+        if (moved) {
+            reported[i] = shown[i].row();
+            if (changedFrom < 0)
+                changedFrom = i;
+        } else if (changedFrom >= 0) {
+            emit dataChanged(index(changedFrom), index(i - 1), {PositionRole});
+            changedFrom = -1;
+        }
+    }
+}
+
+void RowWindowModel::forwardData(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                 const QList<int>& roles)
+{
+    int from = -1, to = -1;
+    for (int i = 0; i < shown.size(); ++i) {
+        const int row = shown[i].row();
+        if (shown[i].isValid() && row >= topLeft.row() && row <= bottomRight.row()) {
+            if (from < 0)
+                from = i;
+            to = i;
+        }
+    }
+    if (from >= 0)
+        emit dataChanged(index(from), index(to), roles);
+}

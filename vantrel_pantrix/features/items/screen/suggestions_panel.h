@@ -1,0 +1,53 @@
+#pragma once
+
+#include "vantrel_pantrix/features/items/screen/keyed_list_model.h"
+#include "vantrel_pantrix/features/items/intelligence/suggestions.h"
+
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+/// A suggestion with a key unique among the rows offered.
+struct KeyedSuggestion {
+    QString key;
+    Suggestion suggestion;
+};
+
+struct SuggestionRow {
+    QString key;
+    Suggestion suggestion;
+    QString detail;
+};
+
+/// The suggestion rows offered under the add field (without the guessed row),
+/// keyed by name, so rows that stay while typing keep their delegates.
+class SuggestionRowsModel : public KeyedListModel<SuggestionRow, KeyedSuggestion> {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the add field")
+
+public:
+    enum Role {
+        NameRole = Qt::UserRole + 1, ///< the item name
+        DetailRole,                  ///< store name and section name, joined by " · "
+    };
+    /// The name of a store of the list, empty when unknown.
+    using StoreNameOf = std::function<QString(const QString& storeId)>;
+
+    explicit SuggestionRowsModel(QObject* parent = nullptr);
+
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void setStoreNames(StoreNameOf storeNameOf) { storeName = std::move(storeNameOf); }
+    void setSuggestions(const QList<Suggestion>& suggestions);
+
+protected:
+    QString keyOf(const KeyedSuggestion& keyed) const override { return keyed.key; }
+    SuggestionRow make(const KeyedSuggestion& keyed) override;
+    QList<int> merge(SuggestionRow& row, const KeyedSuggestion& keyed) override;
+
+private:
+    QString detailOf(const Suggestion& suggestion) const;
+    StoreNameOf storeName;
+};
