@@ -40,17 +40,6 @@ Page {
         }
     }
 
-    // Refresh on a desktop: the platform's refresh key and Ctrl+R (Cmd+R on
-    // macOS), and the wheel or trackpad pulling on past the top of the list.
-    RefreshGestures {
-        id: gestures
-    }
-    Shortcut {
-        sequences: gestures.keys
-        enabled: page.visible && (screen.status === "loaded" || screen.status === "failed")
-        onActivated: screen.refresh()
-    }
-
     BusyIndicator {
         objectName: "lists-spinner"
         anchors.centerIn: parent
@@ -131,18 +120,13 @@ Page {
                 }
             }
 
-            // Sees the wheel before the list and lets it scroll on.
-            MouseArea {
+            // Refresh by keys and by the wheel pulling past the top.
+            DesktopRefresh {
                 objectName: "lists-wheel-pull"
-                anchors.fill: listView
-                acceptedButtons: Qt.NoButton
-                onWheel: (wheel) => {
-                    const phase = wheel.phase !== undefined ? wheel.phase : Qt.NoScrollPhase
-                    if (gestures.wheel(wheel.pixelDelta, wheel.angleDelta, phase, listView.atYBeginning,
-                                       screen.refreshing))
-                        screen.refresh()
-                    wheel.accepted = false
-                }
+                list: listView
+                keysEnabled: page.visible && (screen.status === "loaded" || screen.status === "failed")
+                busy: screen.refreshing
+                onRefresh: screen.refresh()
             }
 
             Label {

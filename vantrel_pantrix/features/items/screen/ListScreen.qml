@@ -40,17 +40,6 @@ Page {
         function onCloseAddFieldRequested() { Qt.callLater(page.closeAddField) }
     }
 
-    // Refresh on a desktop: the platform's refresh key and Ctrl+R (Cmd+R on
-    // macOS), and the wheel or trackpad pulling on past the top of the list.
-    RefreshGestures {
-        id: gestures
-    }
-    Shortcut {
-        sequences: gestures.keys
-        enabled: page.visible && page.screen.ready
-        onActivated: page.screen.refresh()
-    }
-
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -277,21 +266,13 @@ Page {
         }
     }
 
-    // Over the list, above its rows: sees the wheel before them and lets it
-    // scroll on.
-    MouseArea {
+    // Refresh by keys and by the wheel pulling past the top, over the rows.
+    DesktopRefresh {
         objectName: "list-wheel-pull"
-        parent: body
-        anchors.fill: parent
-        z: 1
-        acceptedButtons: Qt.NoButton
-        onWheel: (wheel) => {
-            const phase = wheel.phase !== undefined ? wheel.phase : Qt.NoScrollPhase
-            if (gestures.wheel(wheel.pixelDelta, wheel.angleDelta, phase, body.atYBeginning,
-                               page.screen.refreshing))
-                page.screen.refresh()
-            wheel.accepted = false
-        }
+        list: body
+        keysEnabled: page.visible && page.screen.ready
+        busy: page.screen.refreshing
+        onRefresh: page.screen.refresh()
     }
 
     // Pull-to-refresh: progress shows at the top of the list until the sync ends.
