@@ -164,6 +164,16 @@ CategoryGuesser::CategoryGuesser(QList<Suggestion> entries) : catalog(std::move(
     }
 }
 
+QList<CategoryGuesser::DominantStem> CategoryGuesser::dominantStems() const
+{
+    QList<DominantStem> result;
+    for (auto it = stemSections.cbegin(); it != stemSections.cend(); ++it)
+        result.append(DominantStem{it.key(), categoryNames.value(it->key), it->share});
+    std::sort(result.begin(), result.end(),
+              [](const DominantStem& a, const DominantStem& b) { return a.stem < b.stem; });
+    return result;
+}
+
 double CategoryGuesser::idfFor(const QString& stem) const
 {
     return idf.value(stem, unknownIdf);

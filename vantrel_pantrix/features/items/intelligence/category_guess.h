@@ -23,6 +23,17 @@ public:
                                  const CheckedPlaces& checkedPlaces,
                                  const QStringList& listSectionNames) const;
 
+    /// A stem that votes for one section on its own, for the people who review the catalog.
+    struct DominantStem {
+        QString stem;
+        QString section;
+        double share = 0.0;
+    };
+    /// Every stem with a dominant section, ordered by stem.
+    QList<DominantStem> dominantStems() const;
+    /// The catalog positions of the entries whose content words have this stem.
+    QList<qsizetype> entriesWithStem(const QString& stem) const { return stemIndex.value(stem); }
+
 private:
     // A stem set keeps its members in the order they were first met.
     using StemSet = QStringList;
