@@ -119,6 +119,23 @@ void BM_ParseCatalog(benchmark::State& state)
 }
 BENCHMARK(BM_ParseCatalog)->Unit(benchmark::kMillisecond);
 
+// The start-up cost of the catalog: reading the asset, parsing it and building the
+// guesser over it, as the app does once per run.
+void BM_LoadCatalog(benchmark::State& state)
+{
+    qsizetype entries = 0;
+    for (auto _ : state) {
+        QFile file(QString::fromLatin1(suggestionsAssetPath));
+        file.open(QIODevice::ReadOnly);
+        const QList<Suggestion> parsed = parseSuggestions(QString::fromUtf8(file.readAll()));
+        const CategoryGuesser guesser(parsed);
+        benchmark::DoNotOptimize(guesser);
+        entries = parsed.size();
+    }
+    state.counters["entries"] = double(entries);
+}
+BENCHMARK(BM_LoadCatalog)->Unit(benchmark::kMillisecond);
+
 void BM_RankLikelyItems(benchmark::State& state)
 {
     const auto& h = history();

@@ -96,8 +96,8 @@ TEST_P(SuggestionAdd, AddsTheChosenRow)
 INSTANTIATE_TEST_SUITE_P(
     Ways, SuggestionAdd,
     testing::Values(AddCase{"click on a catalog row", "ban", Pick::ClickRow, "Bananas", "Produce"},
-                    // "ban" offers "Bananas" first; Down selects it.
-                    AddCase{"Enter on the row chosen with Down", "ban", Pick::EnterOnKeyboardRow, "Bananas", "Produce"},
+                    // "ban" offers the shortest name, "Banana", first; Down selects it.
+                    AddCase{"Enter on the row chosen with Down", "ban", Pick::EnterOnKeyboardRow, "Banana", "Produce"},
                     AddCase{"click on the guessed row", "vegan cheddar", Pick::ClickGuess, "Vegan Cheddar", "Dairy"}),
     [](const testing::TestParamInfo<AddCase>& info) {
         QString name = QString::fromUtf8(info.param.label);
