@@ -51,6 +51,9 @@ TEST(AccountBackup, TheFileReadsBackToTheSameListsStoresSectionsAndItems)
     const QByteArray file = backup.toFile(clock.now());
     EXPECT_TRUE(file.contains("\"format\": \"vantrel-pantrix-lists\""));
     EXPECT_EQ(AccountBackup::fromFile(file), backup);
+    drain();
+    sync.reset();
+    drain();
 }
 
 TEST(AccountBackup, FilesThatAreNotAnExportOfThisAppAreRefused)

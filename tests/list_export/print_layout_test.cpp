@@ -105,9 +105,13 @@ TEST_P(PrintedPages, ThePdfHasOnePagePerLaidOutPageOfThatPaper)
                            .match(QString::fromLatin1(bytes));
     ASSERT_TRUE(count.hasMatch());
     EXPECT_EQ(count.captured(1).toULongLong(), layoutForPrint(longList(), body()).pages.size());
+    // The sheet is the paper's size in points.
     const QSizeF paper = pageLayout().fullRect(QPageLayout::Point).size();
-    EXPECT_TRUE(bytes.contains(QStringLiteral("/MediaBox [0 0 %1 %2]").arg(paper.width()).arg(paper.height()).toLatin1())
-                || bytes.contains("/MediaBox"));
+    const auto box = QRegularExpression(QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([\\d.]+)\\s+([\\d.]+)"))
+                         .match(QString::fromLatin1(bytes));
+    ASSERT_TRUE(box.hasMatch());
+    EXPECT_NEAR(box.captured(1).toDouble(), paper.width(), 1);
+    EXPECT_NEAR(box.captured(2).toDouble(), paper.height(), 1);
 }
 
 // The share of an image's pixels that are dark, in a rectangle (inches).
@@ -141,7 +145,7 @@ TEST_P(PrintedPages, PaperIsWhiteWithDarkInkInLightAndDarkAppColours)
         for (int p = 0; p < int(layout.pages.size()); ++p) {
             const QImage image = renderPrintPage(layout, p, pageLayout(), dpi);
             const QSizeF paperInches = pageLayout().fullRect(QPageLayout::Inch).size();
-            EXPECT_EQ(image.size(), (paperInches * dpi).toSize());
+            EXPECT_EQ(image.size(), (pageLayout().fullRect(QPageLayout::Point).size() * dpi / 72).toSize());
             // The margins stay blank paper; the title and rows carry dark ink.
             EXPECT_EQ(darkShare(image, {0, 0, paperInches.width(), 0.5}, dpi), 0);
             EXPECT_EQ(image.pixel(2, image.height() - 2), qRgb(255, 255, 255));

@@ -21,6 +21,15 @@ protected:
         for (int i = 0; i < 50; ++i)
             QCoreApplication::processEvents();
     }
+    void TearDown() override
+    {
+        // The engine's cache writes finish before the stores go.
+        for (int i = 0; i < 50; ++i)
+            QCoreApplication::processEvents();
+        sync.reset();
+        for (int i = 0; i < 50; ++i)
+            QCoreApplication::processEvents();
+    }
     QString nameOfStore(const std::optional<QString>& id) const
     {
         for (const Store& s : sync->storesFor(list))

@@ -36,6 +36,7 @@ struct AccountBackup {
         bool operator==(const ListEntry&) const = default;
     };
     std::vector<ListEntry> lists;
+    bool operator==(const AccountBackup&) const = default;
 
     static inline const char* const formatName = "vantrel-pantrix-lists";
     static constexpr int formatVersion = 1;

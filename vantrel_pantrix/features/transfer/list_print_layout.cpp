@@ -107,10 +107,17 @@ PrintLayout layoutForPrint(const ExportedList& list, QSizeF body)
     const double bottom = body.height() - footerHeight;
     std::vector<PrintBlock> page;
     double y = 0;
+    QString store;
+    QString section;
     for (size_t i = 0; i < blocks.size(); ++i) {
         PrintBlock block = blocks[i];
+        if (block.kind == PrintBlock::Kind::Store) {
+            store = block.text;
+            section.clear();
+        } else if (block.kind == PrintBlock::Kind::Section)
+            section = block.text;
         double above = page.empty() ? 0 : spaceAbove(block.kind);
-        double height = blockHeight(block, width);
+        const double height = blockHeight(block, width);
         // A heading keeps the headings under it and the first item with it.
         double kept = height;
         for (size_t j = i + 1; isHeading(blocks[j - 1].kind) && j < blocks.size(); ++j)
@@ -120,6 +127,17 @@ PrintLayout layoutForPrint(const ExportedList& list, QSizeF body)
             page.clear();
             y = 0;
             above = 0;
+            // A page that goes on with a store's items says whose they are.
+            if (block.kind == PrintBlock::Kind::Item && !store.isEmpty()) {
+                PrintBlock heading{PrintBlock::Kind::Section,
+                                   (section.isEmpty() ? store : store + QStringLiteral(" \u00B7 ") + section)
+                                       + QStringLiteral(" (continued)"),
+                                   {},
+                                   {}};
+                heading.box = QRectF(0, 0, width, blockHeight(heading, width));
+                y = heading.box.height();
+                page.push_back(heading);
+            }
         }
         y += above;
         block.box = QRectF(0, y, width, height);

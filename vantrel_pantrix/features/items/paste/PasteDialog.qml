@@ -25,7 +25,11 @@ Dialog {
     height: Math.min(implicitHeight, parent ? parent.height - 32 : implicitHeight)
     closePolicy: Popup.CloseOnEscape
     visible: paste.active
-    onOpened: rows.forceActiveFocus()
+    onOpened: {
+        rows.currentIndex = 0
+        rows.positionViewAtBeginning()
+        rows.forceActiveFocus()
+    }
     onClosed: paste.cancel()
 
     function confirm() {
@@ -55,16 +59,20 @@ Dialog {
             clip: true
             focus: true
             activeFocusOnTab: true
-            keyNavigationEnabled: true
             highlightMoveDuration: 0
             boundsBehavior: Flickable.StopAtBounds
             model: dialog.paste
             ScrollBar.vertical: ScrollBar {}
-            Keys.onSpacePressed: dialog.paste.toggle(currentIndex)
+            Keys.onSpacePressed: (event) => {
+                if (!event.isAutoRepeat)
+                    dialog.paste.toggle(currentIndex)
+            }
+            Keys.onUpPressed: decrementCurrentIndex()
+            Keys.onDownPressed: incrementCurrentIndex()
             Keys.onReturnPressed: dialog.confirm()
             Keys.onEnterPressed: dialog.confirm()
 
-            delegate: ItemDelegate {
+            delegate: Rectangle {
                 id: row
                 required property int index
                 required property string name
@@ -72,28 +80,39 @@ Dialog {
                 required property string reason
                 required property bool included
                 required property bool canInclude
+                readonly property bool current: rows.activeFocus && ListView.isCurrentItem
                 objectName: "paste-row-" + index
                 width: ListView.view.width
-                focusPolicy: Qt.NoFocus
-                highlighted: rows.activeFocus && ListView.isCurrentItem
-                enabled: canInclude
-                onClicked: {
-                    rows.currentIndex = index
-                    dialog.paste.toggle(index)
+                implicitHeight: Math.max(52, texts.implicitHeight + 12)
+                color: current ? (dialog.colors ? dialog.colors.primaryContainer : Material.accentColor)
+                               : "transparent"
+                radius: 4
+
+                TapHandler {
+                    onTapped: {
+                        rows.currentIndex = row.index
+                        dialog.paste.toggle(row.index)
+                    }
                 }
-                contentItem: RowLayout {
-                    spacing: 12
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 4
+                    anchors.rightMargin: 8
+                    spacing: 8
                     CheckBox {
                         objectName: "paste-check-" + row.index
                         checked: row.included
+                        enabled: row.canInclude
+                        // The model ticks it: a click must not break the binding.
+                        checkable: false
                         focusPolicy: Qt.NoFocus
-                        padding: 0
                         onClicked: {
                             rows.currentIndex = row.index
                             dialog.paste.toggle(row.index)
                         }
                     }
                     ColumnLayout {
+                        id: texts
                         Layout.fillWidth: true
                         spacing: 0
                         Label {

@@ -14,7 +14,7 @@ QStringList linesOf(const QString& text)
 // A bullet or a number at the start, with the blanks after it.
 const QRegularExpression& bullet()
 {
-    static const QRegularExpression re(QStringLiteral("^(?:[-*+\\x{2013}]\\s+|[\\x{2022}\\x{25E6}\\x{00B7}]\\s*|\\d{1,4}[.)]\\s+)"));
+    static const QRegularExpression re(QStringLiteral("^(?:[-*+\\x{2013}](?:\\s+|$)|[\\x{2022}\\x{25E6}\\x{00B7}]\\s*|\\d{1,4}[.)](?:\\s+|$))"));
     return re;
 }
 
