@@ -38,8 +38,8 @@ TEST(PastePlan, RowsGetTheAddFieldsNameSectionAndStore)
     EXPECT_EQ(rows[1].request, (AddRequest{"Toothpaste", QString("Care"), QString("boots")}));
     EXPECT_EQ(rows[1].storeName, "Boots");
     EXPECT_EQ(rows[2].request.name, "Bread");
-    EXPECT_EQ(rows[2].notes, QString("2"));
-    EXPECT_EQ(placeOf(rows[2]), QString::fromUtf8("Aldi \xC2\xB7 2"));
+    EXPECT_EQ(rows[2].notes, QString("2 x"));
+    EXPECT_EQ(placeOf(rows[2]), QString::fromUtf8("Aldi \xC2\xB7 2 x"));
     for (const PasteRow& row : rows)
         EXPECT_TRUE(row.included);
 }

@@ -99,7 +99,7 @@ TEST_F(PasteView, TwelveLinesWithBulletsAndADuplicateAreAddedInOneStepAndOneUndo
     EXPECT_EQ(text("snack-bar-text"), "Added 11 items");
     ASSERT_TRUE(itemNamed("Eggs"));
     EXPECT_EQ(sectionOf(*itemNamed("Eggs")), "Dairy");
-    EXPECT_EQ(itemNamed("Apples")->notes, QString("2"));
+    EXPECT_EQ(itemNamed("Apples")->notes, QString("2 x"));
     EXPECT_EQ(itemNamed("Cheddar Cheese")->notes, QString("200 g"));
     EXPECT_EQ(itemNamed("Garlic")->storeId, sync->storesFor(listId).front().id);
     int milks = 0;

@@ -22,7 +22,7 @@ Dialog {
     background: DialogSurface {}
     title: "Add pasted items"
     width: Math.min(560, parent ? parent.width - 32 : 560)
-    height: Math.min(implicitHeight, parent ? parent.height - 32 : implicitHeight)
+    height: Math.min(implicitHeight, parent ? parent.height - 48 : implicitHeight)
     closePolicy: Popup.CloseOnEscape
     visible: paste.active
     onOpened: {
@@ -55,7 +55,7 @@ Dialog {
             objectName: "paste-rows"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.preferredHeight: Math.min(contentHeight, 56 * 7)
+            Layout.preferredHeight: contentHeight
             clip: true
             focus: true
             activeFocusOnTab: true

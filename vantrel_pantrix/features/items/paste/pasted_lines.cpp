@@ -74,7 +74,7 @@ QList<PastedLine> parsePastedLines(const QString& text)
         }
         QStringList amounts;
         if (const auto m = leadingCount().match(rest); m.hasMatch()) {
-            amounts << m.captured(1);
+            amounts << m.captured(1) + QStringLiteral(" x");
             rest = m.captured(2).trimmed();
         }
         if (const auto m = trailingAmount().match(rest); m.hasMatch()) {
@@ -85,7 +85,7 @@ QList<PastedLine> parsePastedLines(const QString& text)
             continue;
         line.name = rest;
         if (!amounts.isEmpty())
-            line.quantity = amounts.join(QStringLiteral(", "));
+            line.quantity = amounts.join(QLatin1Char(' '));
         lines.append(line);
     }
     return lines;

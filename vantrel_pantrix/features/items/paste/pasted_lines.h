@@ -9,7 +9,7 @@
 struct PastedLine {
     QString text;                    ///< the line as pasted, trimmed
     QString name;                    ///< what is left for the item's name
-    std::optional<QString> quantity; ///< "2" of "2 x milk", "2 l" of "milk (2 l)"
+    std::optional<QString> quantity; ///< "2 x" of "2x milk", "2 l" of "milk (2 l)"
     bool done = false;               ///< ticked in the text: "[x] milk"
     bool operator==(const PastedLine&) const = default;
 };
