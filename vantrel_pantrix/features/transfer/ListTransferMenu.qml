@@ -89,6 +89,8 @@ Item {
         property string format
         currentFolder: root.transfer.defaultFolder
         onAccepted: {
+            if (selectedFile.toString().length === 0)
+                return
             if (format === "import")
                 root.transfer.importAccount(selectedFile)
             else if (format === "json")

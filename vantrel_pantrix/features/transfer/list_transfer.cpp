@@ -5,6 +5,7 @@
 #include "vantrel_pantrix/features/transfer/list_print_layout.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
@@ -38,7 +39,8 @@ void ListTransfer::setListName(const QString& listName)
 
 QUrl ListTransfer::defaultFolder() const
 {
-    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QUrl::fromLocalFile(QDir(documents).exists() ? documents : QDir::homePath());
 }
 
 ExportedList ListTransfer::exported() const
