@@ -3,6 +3,8 @@
 // the account an import fills) is checked.
 #include "list_screen_app/signed_in_fixture.h"
 
+#include "vantrel_auth/main_menu.h"
+#include "vantrel_pantrix/features/items/screen/list_screen.h"
 #include "vantrel_pantrix/features/transfer/account_backup.h"
 
 #include <QDir>
@@ -86,6 +88,26 @@ TEST_F(ListExport, TextMarkdownAndCsvExportsOfAListMatchTheExpectedFiles)
         EXPECT_EQ(written.toStdString(), readAll(expectedPath(QString::fromLatin1(expected))).toStdString());
     }
     EXPECT_EQ(ui.text(QStringLiteral("snack-bar-text")), "Saved Shopping-List.txt");
+}
+
+TEST_F(ListExport, MenuScreenshotsLightAndDark)
+{
+    const QString dir = qEnvironmentVariable("PANTRIX_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "PANTRIX_SCREENSHOT_DIR not set";
+    ASSERT_NO_FATAL_FAILURE(openGuestList());
+    arrangeWeeklyShop(*engine(), *clock);
+    for (const bool dark : {false, true}) {
+        auto* page = ui.item(QStringLiteral("list-screen"));
+        ASSERT_TRUE(page);
+        auto* screen = page->property("screen").value<ListScreenState*>();
+        ASSERT_TRUE(screen && screen->menu());
+        screen->menu()->chooseThemeMode(dark ? "dark" : "light");
+        ui.settle();
+        ui.click(QStringLiteral("list-menu"));
+        EXPECT_TRUE(ui.saveImage(QStringLiteral("%1/list-menu-%2.png").arg(dir, dark ? "dark" : "light")));
+        ui.key(Qt::Key_Escape);
+    }
 }
 
 // What an import must keep of each list, without what the service or the

@@ -30,6 +30,8 @@ Item {
             return
         for (const entry of [divider, printEntry, textEntry, markdownEntry, csvEntry, jsonEntry, importEntry])
             menu.addItem(entry)
+        // Wide enough for the longest entry.
+        menu.width = Math.max(menu.width, 248)
     }
 
     MenuSeparator { id: divider }
