@@ -176,7 +176,7 @@ void PasteConfirmation::confirm()
     QStringList names;
     for (const auto& item : items)
         names << item.name.trimmed();
-    const QStringList added(ids.begin(), ids.end());
+    const QSet<QString> added(ids.begin(), ids.end());
     const std::weak_ptr<OfflineSync> weak = engine;
     const QString text = ids.size() == 1 ? QStringLiteral("Added ") + names.first()
                                          : QStringLiteral("Added %1 items").arg(ids.size());
