@@ -73,8 +73,9 @@ TEST_P(PrintedPages, EveryItemOnceInOrderInsideTheMarginsAndNoHeadingEndsAPage)
         EXPECT_EQ(page.back().text, QStringLiteral("Weekly Shop \u00B7 page %1 of %2").arg(p + 1).arg(layout.pages.size()));
         EXPECT_FALSE(isHeading(page[page.size() - 2].kind)) << "a heading is left at the bottom";
         EXPECT_TRUE(isHeading(page.front().kind)) << "a page starts with its store (and section)";
-        if (page.front().kind == PrintBlock::Kind::Section)
+        if (p > 0 && page.front().kind != PrintBlock::Kind::Store) {
             EXPECT_TRUE(page.front().text.endsWith(" (continued)")) << page.front().text.toStdString();
+        }
         double lastBottom = 0;
         for (const PrintBlock& block : page) {
             EXPECT_GE(block.box.left(), 0);

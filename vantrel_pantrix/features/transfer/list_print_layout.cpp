@@ -127,10 +127,12 @@ PrintLayout layoutForPrint(const ExportedList& list, QSizeF body)
             page.clear();
             y = 0;
             above = 0;
-            // A page that goes on with a store's items says whose they are.
-            if (block.kind == PrintBlock::Kind::Item && !store.isEmpty()) {
-                PrintBlock heading{PrintBlock::Kind::Section,
-                                   (section.isEmpty() ? store : store + QStringLiteral(" \u00B7 ") + section)
+            // A page that goes on with a store's sections or items says whose they are.
+            const bool goesOn = block.kind == PrintBlock::Kind::Item || block.kind == PrintBlock::Kind::Section;
+            if (goesOn && !store.isEmpty()) {
+                const bool item = block.kind == PrintBlock::Kind::Item;
+                PrintBlock heading{item ? PrintBlock::Kind::Section : PrintBlock::Kind::Store,
+                                   (item && !section.isEmpty() ? store + QStringLiteral(" \u00B7 ") + section : store)
                                        + QStringLiteral(" (continued)"),
                                    {},
                                    {}};
