@@ -39,6 +39,10 @@ qt_add_qml_module(App
   RESOURCES ${APP_RESOURCES}
 )
 
+# Printing: the print preview and dialog (widgets, made only when asked for).
+find_package(Qt6 REQUIRED COMPONENTS PrintSupport Widgets)
+target_link_libraries(App PUBLIC Qt6::PrintSupport Qt6::Widgets)
+
 target_include_directories(App PUBLIC ${CMAKE_SOURCE_DIR} ${APP_INCLUDE_DIRS})
 target_compile_definitions(App PUBLIC
   PANTRIX_API_BASE_URL="${PANTRIX_API_BASE_URL}"

@@ -1,11 +1,13 @@
 #include "app_delegate.h"
 #include "main_window.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
+    // A QApplication (not only a QGuiApplication): the print preview and the
+    // print dialog are widgets. The window itself stays Qt Quick.
+    QApplication app(argc, argv);
     AppDelegate::apply(app);
     MainWindow window;
     window.show();

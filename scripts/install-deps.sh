@@ -11,7 +11,7 @@ PACKAGES=(
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-templates qml6-module-qtquick-window qml6-module-qtqml-workerscript
   qml6-module-qtquick-shapes qml6-module-qtquick-dialogs qml6-module-qtqml
-  qml6-module-qt-labs-platform qml6-module-qttest qt6-qpa-plugins
+  qml6-module-qt-labs-platform qml6-module-qt-labs-folderlistmodel qml6-module-qttest qt6-qpa-plugins
   qcoro-qt6-dev qtkeychain-qt6-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   libcpp-httplib-dev libsqlite3-dev sqlite3 libsodium-dev libssl-dev

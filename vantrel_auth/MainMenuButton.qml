@@ -10,6 +10,8 @@ ToolButton {
     objectName: "list-menu"
 
     property MainMenu menu
+    // A screen may append its own entries to the pop-up.
+    readonly property alias popup: popup
 
     text: "\u22EE"
     font.pixelSize: 22

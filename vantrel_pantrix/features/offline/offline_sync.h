@@ -128,6 +128,27 @@ public:
     void deleteStore(const QString& listId, const Store& store);
     void renameSection(const QString& listId, const Section& section, const QString& name);
 
+    // Batch commands (offline_sync_batch.cpp): the same operations as their
+    // single forms, told to the screens and stored once.
+    /// One item of a batch add; a store that is not on the list is replaced by the default store.
+    struct NewItem {
+        QString name;
+        std::optional<QString> notes = std::nullopt;
+        std::optional<QString> sectionName = std::nullopt;
+        std::optional<QString> storeId = std::nullopt;
+        bool checked = false;
+        /// Kept out of every store (the Unknown Store); store and section are ignored.
+        bool unfiled = false;
+    };
+    /// Adds every item, or none when the unchecked ones would take the list past
+    /// 1000 unchecked items (or a name is blank): the new ids in order, empty when refused.
+    std::vector<QString> addItems(const QString& listId, const std::vector<NewItem>& items);
+    /// Deletes the items of the list that are still there.
+    void deleteItems(const QString& listId, const QStringList& itemIds);
+    /// The store an add without a known store goes to; none when the list has no
+    /// store (the add then makes a "Grocery" store).
+    std::optional<QString> defaultStoreFor(const QString& listId) const;
+
 signals:
     void changed();
 

@@ -40,7 +40,7 @@ QString OfflineSync::sectionIdFor(const QString& listId, const QString& storeId,
     return localIdFor(clientId);
 }
 
-QString OfflineSync::targetStoreId(const QString& listId)
+std::optional<QString> OfflineSync::defaultStoreFor(const QString& listId) const
 {
     const auto stores = storesFor(listId);
     const auto isStore = [&](const std::optional<QString>& id) {
@@ -58,6 +58,13 @@ QString OfflineSync::targetStoreId(const QString& listId)
         return *latest->storeId;
     if (!stores.empty())
         return stores.front().id;
+    return std::nullopt;
+}
+
+QString OfflineSync::targetStoreId(const QString& listId)
+{
+    if (const auto store = defaultStoreFor(listId))
+        return *store;
     const QString clientId = newClientId();
     m_outbox.addStore(clientId, listId, QStringLiteral("Grocery"));
     return localIdFor(clientId);

@@ -10,6 +10,8 @@ Item {
     id: area
 
     property AddFieldModel model
+    // Takes a paste of several lines (one line pastes as typed text).
+    property PasteConfirmation paste
     readonly property alias field: field
 
     implicitHeight: field.implicitHeight + 16
@@ -31,6 +33,10 @@ Item {
         onAccepted: area.model.submit()
         onActiveFocusChanged: if (area.model) area.model.setFocused(activeFocus)
         Keys.onPressed: (event) => {
+            if (event.matches(StandardKey.Paste) && area.paste && area.paste.pasteFromClipboard()) {
+                event.accepted = true
+                return
+            }
             if (area.model && area.model.handleKey(event.key, event.modifiers, event.isAutoRepeat))
                 event.accepted = true
         }

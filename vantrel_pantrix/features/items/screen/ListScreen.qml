@@ -75,6 +75,7 @@ Page {
                         text: page.listName
                     }
                     MainMenuButton {
+                        id: menuButton
                         visible: page.screen.menu !== null
                         menu: page.screen.menu
                     }
@@ -135,6 +136,7 @@ Page {
             Layout.fillWidth: true
             visible: page.screen.ready
             model: page.screen.addField
+            paste: pasteDialog.paste
         }
 
         BusyIndicator {
@@ -333,6 +335,22 @@ Page {
     MoveItemDialog {
         id: moveDialog
         screen: page.screen
+    }
+
+    ListTransferMenu {
+        menu: menuButton.popup
+        screen: page.screen
+        listName: page.listName
+    }
+
+    PasteDropArea {
+        anchors.fill: parent
+        paste: pasteDialog.paste
+    }
+    PasteDialog {
+        id: pasteDialog
+        screen: page.screen
+        colors: page.colors
     }
 
     SnackBarView {

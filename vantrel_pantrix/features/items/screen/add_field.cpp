@@ -185,6 +185,20 @@ AddRequest AddFieldPanel::submitFromField(const QString& text)
     return submitAdd(text);
 }
 
+AddRequest AddFieldPanel::requestFor(const QString& text) const
+{
+    const QList<Suggestion> rows = suggestionsFor(text, enterLimit);
+    const qsizetype i = exactMatchIndex(rows, text);
+    if (i >= 0 && !rows[i].guessed()) {
+        const Suggestion& row = rows[i];
+        return AddRequest{row.name(), row.sectionName().isEmpty() ? std::nullopt
+                                                                   : std::optional<QString>(row.sectionName()),
+                          row.storeId()};
+    }
+    const QString name = asAddedName(text);
+    return AddRequest{name, guessCategory(name), std::nullopt};
+}
+
 AddRequest AddFieldPanel::submitAdd(const QString& text)
 {
     const QString name = asAddedName(text);

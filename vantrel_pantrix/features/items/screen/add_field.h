@@ -62,6 +62,8 @@ public:
 
     /// Enter: the add that the field's text asks for.
     AddRequest submitFromField(const QString& text);
+    /// What Enter adds for a text when no row is selected (the panel's state stays).
+    AddRequest requestFor(const QString& text) const;
     /// A click on a row (or Enter on a selected row). The row is taken by value:
     /// adding rebuilds the offered rows, which may be where it came from.
     AddRequest addSuggestion(Suggestion row, const QString& text);

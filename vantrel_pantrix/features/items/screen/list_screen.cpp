@@ -226,6 +226,11 @@ UtcTime ListScreenState::currentTime() const
     return services.clock ? services.clock->now() : systemNow();
 }
 
+SavedOrder ListScreenState::savedOrder() const
+{
+    return services.order ? services.order->state() : SavedOrder();
+}
+
 ListProjection ListScreenState::projection() const
 {
     ListProjection p;

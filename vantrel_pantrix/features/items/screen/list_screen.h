@@ -148,6 +148,10 @@ public:
 
     std::optional<ListItem> findItem(const QString& itemId) const;
     OfflineSync* sync() const { return services.sync.get(); }
+    /// What the screen groups: the list's records, its saved order and the time now.
+    ListProjection projection() const;
+    SavedOrder savedOrder() const;
+    UtcTime currentTime() const;
 
 signals:
     void appChanged();
@@ -171,8 +175,6 @@ private:
     void deleteWithUndo(const ListItem& item);
     QCoro::Task<> moveToNewList(ListItem item);
     std::optional<QString> sectionNameOf(const std::optional<QString>& sectionId) const;
-    ListProjection projection() const;
-    UtcTime currentTime() const;
 
     QPointer<VantrelPantrixApp> appObject;
     QString id;
