@@ -74,6 +74,7 @@ Page {
                         Layout.fillHeight: true
                         text: page.listName
                     }
+                    SyncStatusButton { app: page.app }
                     MainMenuButton {
                         visible: page.screen.menu !== null
                         menu: page.screen.menu
@@ -135,6 +136,8 @@ Page {
             Layout.fillWidth: true
             visible: page.screen.ready
             model: page.screen.addField
+            holdFocus: suggestionsPanel.menuOpen
+            onRowMenuRequested: (index) => suggestionsPanel.openRowMenu(index)
         }
 
         BusyIndicator {
@@ -288,6 +291,9 @@ Page {
     }
 
     SuggestionsPanel {
+        id: suggestionsPanel
+        onHideRequested: (name) => page.screen.hideSuggestion(name)
+        onMenuClosed: addArea.field.forceActiveFocus()
         x: addArea.x + addArea.field.x
         y: addArea.y + addArea.height
         width: addArea.field.width
