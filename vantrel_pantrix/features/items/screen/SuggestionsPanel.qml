@@ -204,6 +204,15 @@ Item {
         objectName: "add-item-row-menu"
         property string name
         margins: 8
+        // Its own surface: wide enough for its entry, with a thin outline in
+        // place of the style's shadow (which a software-drawn scene lacks).
+        background: Rectangle {
+            implicitWidth: 240
+            implicitHeight: 48
+            radius: 4
+            color: panel.colors ? panel.colors.surface : "white"
+            border.color: panel.colors ? panel.colors.outlineVariant : "#C0C0C0"
+        }
         onClosed: panel.menuClosed()
         MenuItem {
             objectName: "add-item-hide"
