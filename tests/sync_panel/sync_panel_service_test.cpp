@@ -70,7 +70,7 @@ TEST_F(SyncPanelService, ListsTheQueuedEditsThenTheRefusedOneWithItsReasonAndEmp
     EXPECT_EQ(location(), "/sync");
 
     EXPECT_EQ(ui.text("sync-state"), "Offline");
-    EXPECT_EQ(ui.text("sync-pending"), "2 edits are waiting to be sent.");
+    EXPECT_EQ(ui.text("sync-pending"), "2 changes are waiting to be sent.");
     EXPECT_EQ(ui.text("sync-queue-list-0"), "Weekly shop");
     EXPECT_EQ(ui.text("sync-queue-0"), QStringLiteral("\u2022  Rename \"Milk\" to \"Oat milk\""));
     EXPECT_EQ(ui.text("sync-queue-list-1"), "Party");
@@ -91,7 +91,7 @@ TEST_F(SyncPanelService, ListsTheQueuedEditsThenTheRefusedOneWithItsReasonAndEmp
 
     EXPECT_EQ(ui.text("sync-state"), "Online");
     EXPECT_THAT(ui.text("sync-last").toStdString(), StartsWith("Last synced today at "));
-    EXPECT_EQ(ui.text("sync-pending"), "Every edit has been sent.");
+    EXPECT_EQ(ui.text("sync-pending"), "Every change has been sent.");
     EXPECT_FALSE(ui.shows("sync-queue-0"));
     EXPECT_EQ(ui.text("sync-refused-0"), QStringLiteral("Rename \"Milk\" to \"Oat milk\" in Weekly shop"));
     EXPECT_EQ(ui.text("sync-refused-reason-0"), "Reason: This list no longer exists.");
@@ -158,22 +158,27 @@ TEST_F(SyncPanelService, Screenshots)
     auto hidden = app->container().read(hiddenSuggestionsProvider);
     hidden->hide(QStringLiteral("Birthday candles"));
     hidden->hide(QStringLiteral("Champagne"));
-    app->push(QStringLiteral("/sync"));
-    ASSERT_TRUE(ui.waitFor([&] { return ui.shows(QStringLiteral("sync-status")); }));
-
-    for (ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
-        app->container().notifier(themeModeProvider)->choose(mode);
-        const qreal target = mode == ThemeMode::Dark ? 1 : 0;
-        ASSERT_TRUE(ui.waitFor([&] { return app->theme()->blend() == target; }, 3000));
-        for (QSize size : {QSize(1280, 800), QSize(480, 800)}) {
-            ui.window->resize(size);
-            ui.settle();
-            const QString file = QStringLiteral("%1/sync-panel-%2-%3.png")
-                                     .arg(dir, mode == ThemeMode::Dark ? "dark" : "light")
-                                     .arg(size.width());
-            EXPECT_TRUE(ui.saveImage(file)) << file.toStdString();
+    openList(party.id);
+    const auto shoot = [&](const QString& name) {
+        for (ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+            app->container().notifier(themeModeProvider)->choose(mode);
+            const qreal target = mode == ThemeMode::Dark ? 1 : 0;
+            ASSERT_TRUE(ui.waitFor([&] { return app->theme()->blend() == target; }, 3000));
+            for (QSize size : {QSize(1280, 800), QSize(480, 800)}) {
+                ui.window->resize(size);
+                ui.settle();
+                const QString file = QStringLiteral("%1/%2-%3-%4.png")
+                                         .arg(dir, name, mode == ThemeMode::Dark ? "dark" : "light")
+                                         .arg(size.width());
+                EXPECT_TRUE(ui.saveImage(file)) << file.toStdString();
+            }
         }
-    }
+    };
+    // The list's bar, with the way to the panel beside the main menu.
+    shoot(QStringLiteral("sync-panel-list-bar"));
+    ui.click("list-sync-status");
+    ASSERT_TRUE(ui.waitFor([&] { return ui.shows(QStringLiteral("sync-status")); }));
+    shoot(QStringLiteral("sync-panel"));
 }
 
 } // namespace

@@ -125,9 +125,11 @@ void SyncPanelState::connectServices()
     connections.clear();
     if (services.sync)
         connections.push_back(connect(services.sync.get(), &OfflineSync::changed, this, &SyncPanelState::rebuild));
+    // The log hears of a refusal in the middle of the engine's push, where
+    // nothing may read the engine: the panel catches up after it.
     if (services.refusals)
-        connections.push_back(
-            connect(services.refusals.get(), &RefusalLog::changed, this, &SyncPanelState::rebuild));
+        connections.push_back(connect(services.refusals.get(), &RefusalLog::changed, this, &SyncPanelState::rebuild,
+                                      Qt::QueuedConnection));
     if (services.hidden)
         connections.push_back(
             connect(services.hidden.get(), &HiddenSuggestions::changed, this, &SyncPanelState::rebuild));
@@ -193,11 +195,13 @@ QString SyncPanelState::pendingText() const
 {
     if (!services.sync || guest())
         return {};
-    const int count = queuedModel->rowCount();
+    // Counted as the offline banner counts them: operations, of which an add
+    // and its placement read as one line below.
+    const int count = services.sync->pendingCount();
     if (count == 0)
-        return QStringLiteral("Every edit has been sent.");
-    return count == 1 ? QStringLiteral("1 edit is waiting to be sent.")
-                      : QStringLiteral("%1 edits are waiting to be sent.").arg(count);
+        return QStringLiteral("Every change has been sent.");
+    return count == 1 ? QStringLiteral("1 change is waiting to be sent.")
+                      : QStringLiteral("%1 changes are waiting to be sent.").arg(count);
 }
 
 QString SyncPanelState::guestText() const
