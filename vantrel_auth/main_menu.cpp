@@ -41,6 +41,7 @@ QVariantList MainMenu::entries() const
     QVariantList list;
     if (!isGuest)
         list << entry("Refresh", "refresh", "menu-refresh");
+    list << entry("Sync status", "sync-status", "menu-sync-status");
     list << entry("Settings", "settings", "menu-settings");
     if (isGuest)
         list << entry("Sign in", "sign-in", "menu-sign-in");
@@ -85,6 +86,9 @@ void MainMenu::choose(const QString& value)
     if (value == u"refresh") {
         if (refresh)
             refresh();
+    } else if (value == u"sync-status") {
+        if (hooks.openSyncStatus)
+            hooks.openSyncStatus();
     } else if (value == u"settings") {
         emit settingsRequested();
     } else if (value == u"sign-in") {

@@ -35,6 +35,8 @@ public:
         std::function<void(QString text)> showSnackBar;
         std::function<QString()> themeMode;
         std::function<void(QString mode)> chooseThemeMode;
+        /// Opens the sync status panel.
+        std::function<void()> openSyncStatus;
     };
 
     enum class VersionState { Loading, Failed, Ready };

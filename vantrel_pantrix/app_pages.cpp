@@ -19,6 +19,8 @@ QString screenFile(const QString& pattern)
         return QStringLiteral("vantrel_pantrix/features/lists/ListsScreen.qml");
     if (pattern == u"/lists/:listId")
         return QStringLiteral("vantrel_pantrix/features/lists/ListPage.qml");
+    if (pattern == u"/sync")
+        return QStringLiteral("vantrel_pantrix/features/sync/SyncStatusPage.qml");
     return {};
 }
 

@@ -3,7 +3,7 @@
 QStringList appRoutes()
 {
     return {QStringLiteral("/splash"), QStringLiteral("/login"), QStringLiteral("/register"), QStringLiteral("/"),
-            QStringLiteral("/lists/:listId")};
+            QStringLiteral("/lists/:listId"), QStringLiteral("/sync")};
 }
 
 bool isRestorable(const QString& path)

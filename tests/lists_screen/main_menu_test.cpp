@@ -45,6 +45,7 @@ protected:
         hooks.showSnackBar = [this](QString text) { snackBars->show(text, SnackBarHost::errorDuration); };
         hooks.themeMode = [this] { return theme; };
         hooks.chooseThemeMode = [this](QString mode) { theme = mode; };
+        hooks.openSyncStatus = [this] { calls << QStringLiteral("open sync status"); };
         menu = new MainMenu(
             QStringLiteral("Vantrel Pantrix"), guest, [this] { return record(&calls, QStringLiteral("refresh")); },
             [this] { return answer(allSent, &calls); }, hooks, ui.window.get());
@@ -57,7 +58,8 @@ protected:
     {
         QStringList keys;
         for (const char* key :
-             {"menu-refresh", "menu-settings", "menu-sign-in", "menu-logout", "menu-divider", "menu-about"}) {
+             {"menu-refresh", "menu-sync-status", "menu-settings", "menu-sign-in", "menu-logout", "menu-divider",
+              "menu-about"}) {
             QQuickItem* item = ui.visibleItem(QString::fromLatin1(key));
             if (item) {
                 keys << QString::fromLatin1(key);
@@ -74,9 +76,13 @@ TEST_F(MainMenuTest, AGuestSeesSettingsSignInAndAbout)
 {
     show(true);
     ui.click("list-menu");
-    EXPECT_EQ(shownEntries(), (QStringList{"menu-settings", "menu-sign-in", "menu-divider", "menu-about"}));
+    EXPECT_EQ(shownEntries(),
+              (QStringList{"menu-sync-status", "menu-settings", "menu-sign-in", "menu-divider", "menu-about"}));
     ui.click("menu-sign-in");
     EXPECT_EQ(calls, QStringList{"push /login"});
+    ui.click("list-menu");
+    ui.click("menu-sync-status");
+    EXPECT_EQ(calls, (QStringList{"push /login", "open sync status"}));
 }
 
 TEST_F(MainMenuTest, ASignedInUserSeesRefreshAndLogOut)
@@ -84,7 +90,8 @@ TEST_F(MainMenuTest, ASignedInUserSeesRefreshAndLogOut)
     show(false);
     ui.click("list-menu");
     EXPECT_EQ(shownEntries(),
-              (QStringList{"menu-refresh", "menu-settings", "menu-logout", "menu-divider", "menu-about"}));
+              (QStringList{"menu-refresh", "menu-sync-status", "menu-settings", "menu-logout", "menu-divider",
+                           "menu-about"}));
     ui.click("menu-refresh");
     EXPECT_EQ(calls, QStringList{"refresh"});
 }

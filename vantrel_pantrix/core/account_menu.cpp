@@ -26,6 +26,7 @@ MainMenu::Hooks hooksFor(ProviderContainer& container)
     std::shared_ptr<SnackBarHost> snackBars = container.read(snackBarHostProvider);
     std::shared_ptr<ThemeModeController> theme = container.notifier(themeModeProvider);
     hooks.pushLogin = [router] { router->push(QStringLiteral("/login")); };
+    hooks.openSyncStatus = [router] { router->push(QStringLiteral("/sync")); };
     hooks.logout = [auth] { return endSession(auth); };
     hooks.showSnackBar = [snackBars](QString text) { snackBars->show(std::move(text), SnackBarHost::errorDuration); };
     hooks.themeMode = [theme] { return themeModeName(theme->themeMode()); };

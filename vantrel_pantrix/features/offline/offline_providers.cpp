@@ -8,6 +8,7 @@
 #include "vantrel_pantrix/features/lists/list_repository.h"
 #include "vantrel_pantrix/features/offline/cache_store.h"
 #include "vantrel_pantrix/features/offline/offline_sync.h"
+#include "vantrel_pantrix/features/offline/refusal_log.h"
 
 #include <QGuiApplication>
 
@@ -77,6 +78,15 @@ const Provider<std::shared_ptr<CacheStore>> cacheStoreProvider{"cacheStoreProvid
 const Provider<std::chrono::milliseconds> syncIntervalProvider{
     "syncIntervalProvider", [](Ref&) { return std::chrono::milliseconds(std::chrono::seconds(20)); }};
 
+const Provider<std::shared_ptr<RefusalLog>> refusalLogProvider{
+    "refusalLogProvider", [](Ref& ref) -> std::shared_ptr<RefusalLog> {
+        const auto key = ref.watch(currentUserIdProvider);
+        if (!key || *key == OfflineSync::guestUserId)
+            return nullptr;
+        return std::make_shared<RefusalLog>(*key, ref.watch(preferencesStoreProvider),
+                                            ref.watch(offlinePlatformProvider).clock);
+    }};
+
 const Provider<std::shared_ptr<OfflineSync>> offlineSyncProvider{
     "offlineSyncProvider", [](Ref& ref) -> std::shared_ptr<OfflineSync> {
         const auto key = ref.watch(currentUserIdProvider);
@@ -87,10 +97,13 @@ const Provider<std::shared_ptr<OfflineSync>> offlineSyncProvider{
         const auto cache = ref.watch(cacheStoreProvider);
         const bool guest = *key == OfflineSync::guestUserId;
         std::shared_ptr<ListRepository> repository = guest ? nullptr : ref.watch(listRepositoryProvider);
-        // The engine may outlive its provider while a run finishes: it keeps the platform alive.
+        const std::shared_ptr<RefusalLog> refusals = guest ? nullptr : ref.watch(refusalLogProvider);
+        // The engine may outlive its provider while a run finishes: it keeps the
+        // platform and the log it reports to alive.
         std::shared_ptr<OfflineSync> engine(
             new OfflineSync(*key, repository, cache, interval, *platform.clock, *platform.random),
-            [platform](OfflineSync* e) { delete e; });
+            [platform, refusals](OfflineSync* e) { delete e; });
+        engine->setOperationObserver(refusals.get());
         engine->start();
         if (interval.count() > 0 && !guest && platform.lifecycle) {
             const auto connection =

@@ -15,6 +15,7 @@ class Clock;
 class OfflineSync;
 class PreferencesStore;
 class RandomSource;
+class RefusalLog;
 
 // The offline data layer's entries of the dependency container.
 
@@ -44,6 +45,9 @@ extern const Provider<std::shared_ptr<PreferencesStore>> preferencesStoreProvide
 extern const Provider<std::shared_ptr<CacheStore>> cacheStoreProvider;
 /// The base interval between syncs: 20 seconds.
 extern const Provider<std::chrono::milliseconds> syncIntervalProvider;
+/// The refused edits of the signed-in user, kept beside the cache; null for the
+/// guest and without a user. The engine of the same key reports to it.
+extern const Provider<std::shared_ptr<RefusalLog>> refusalLogProvider;
 /// The engine of the current user key, started on creation; null without a user.
 /// A new key disposes the old engine and builds a new one.
 extern const Provider<std::shared_ptr<OfflineSync>> offlineSyncProvider;

@@ -2,6 +2,7 @@
 
 #include "vantrel_pantrix/features/offline/cache_store.h"
 #include "vantrel_pantrix/features/offline/check_offs.h"
+#include "vantrel_pantrix/features/offline/operation_words.h"
 #include "vantrel_pantrix/features/offline/outbox.h"
 
 #include <QCoroTask>
@@ -85,6 +86,8 @@ public:
     /// The current back-off delay.
     std::chrono::microseconds delay() const { return m_delay; }
     const Outbox& outbox() const { return m_outbox; }
+    /// Words for the queued operations, starting from the names the service holds.
+    OperationWords operationWords() const;
 
     // Projections: the service's copy with the outbox replayed over it.
     std::vector<ShoppingList> lists() const;
@@ -218,6 +221,8 @@ private:
     /// The wait the service (or a proxy) asked for when it last turned an operation
     /// away for now; the next scheduled sync waits at least this long.
     std::optional<std::chrono::microseconds> m_retryAfter;
+    /// Set when the decision on a refused operation fetched data anew.
+    bool m_refusalRefreshed = false;
 
 private:
     /// What became of an operation the push finished with.
@@ -226,6 +231,9 @@ private:
         QString detail;
     };
     void reportSettled(const PendingOp& op, const Settled& settled) const;
+    /// Tells the observer of a refused operation and what became of it (none: put back).
+    void reportRefused(const PendingOp& op, const ApiException& error, const QString& edit, const QString& listName,
+                       const std::optional<Settled>& decided) const;
     /// Reports every operation of adopted guest data as settled.
     void reportAdopted(const CacheSnapshot& guest, const QString& source, const QSet<QString>& adoptedItems) const;
     /// Sets the notice and returns the outcome of an operation dropped with it.

@@ -110,6 +110,11 @@ QCoro::Task<bool> OfflineSync::push(ListRepository& repository)
 
         // The operation stays in flight while the decision is made: a snapshot
         // written meanwhile (an edit, say) must still hold it.
+        // The refusal in words, from the names before the decision refreshes them.
+        EditInWords words;
+        if (m_outbox.observer())
+            words = operationWords().describe(*op);
+        m_refusalRefreshed = false;
         std::optional<Settled> decided;
         try {
             decided = co_await handleRejected(repository, *op, *failure);
@@ -119,10 +124,12 @@ QCoro::Task<bool> OfflineSync::push(ListRepository& repository)
         }
         m_outbox.finishInFlight();
         if (error) {
+            reportRefused(*op, *failure, words.textInList, words.listName, std::nullopt);
             m_outbox.prepend(std::move(op));
             co_await persist();
             std::rethrow_exception(error);
         }
+        reportRefused(*op, *failure, words.textInList, words.listName, decided);
         if (decided)
             reportSettled(*op, *decided);
         else
@@ -137,6 +144,47 @@ void OfflineSync::reportSettled(const PendingOp& op, const Settled& settled) con
 {
     if (OperationObserver* observer = m_outbox.observer())
         observer->operationSettled(OperationReport::of(op), settled.outcome, settled.detail);
+}
+
+void OfflineSync::reportRefused(const PendingOp& op, const ApiException& error, const QString& edit,
+                                const QString& listName, const std::optional<Settled>& decided) const
+{
+    OperationObserver* observer = m_outbox.observer();
+    if (!observer)
+        return;
+    RefusalReport refusal;
+    refusal.op = OperationReport::of(op);
+    refusal.edit = edit;
+    refusal.listName = listName;
+    refusal.status = error.statusCode;
+    refusal.reason = error.message;
+    refusal.refreshed = m_refusalRefreshed;
+    if (!decided)
+        refusal.action = RefusalAction::PutBack;
+    else if (decided->outcome == OperationOutcome::AlreadyApplied)
+        refusal.action = RefusalAction::AlreadyApplied;
+    else
+        refusal.action = RefusalAction::Dropped;
+    if (decided && decided->outcome != OperationOutcome::AlreadyApplied)
+        refusal.notice = decided->detail;
+    observer->operationRefused(refusal);
+}
+
+OperationWords OfflineSync::operationWords() const
+{
+    OperationWords words;
+    for (const ShoppingList& list : m_serverLists.value_or(std::vector<ShoppingList>{}))
+        words.addList(list.id, list.name);
+    for (const auto& [listId, items] : m_serverItems)
+        for (const ListItem& item : items)
+            words.addItem(item.id, item.name);
+    for (const auto& [listId, stores] : m_serverStores)
+        for (const Store& store : stores)
+            words.addStore(store.id, store.name);
+    for (const auto& [listId, sections] : m_serverSections)
+        for (const Section& section : sections)
+            words.addSection(section.id, section.name);
+    return words;
 }
 
 OfflineSync::Settled OfflineSync::dropWithNotice(const QString& notice, OperationOutcome outcome)

@@ -81,6 +81,7 @@ QCoro::Task<std::optional<OfflineSync::Settled>> OfflineSync::handleRejected(Lis
             m_offline = unreachable->statusCode == 0;
             co_return std::nullopt;
         }
+        m_refusalRefreshed = true;
         std::stable_sort(lists.begin(), lists.end(),
                          [](const ShoppingList& a, const ShoppingList& b) { return idLess(a.id, b.id); });
         m_serverLists = lists;
@@ -127,6 +128,7 @@ QCoro::Task<std::optional<OfflineSync::Settled>> OfflineSync::handleRejected(Lis
 
     try {
         co_await refreshList(repository, listId);
+        m_refusalRefreshed = true;
     } catch (const ApiException& e) {
         unreachable = e;
     }
@@ -134,6 +136,7 @@ QCoro::Task<std::optional<OfflineSync::Settled>> OfflineSync::handleRejected(Lis
         // The list is gone, or the person lost access to it: so is the record.
         removeList(listId);
         unreachable.reset();
+        m_refusalRefreshed = true;
     }
     if (unreachable) {
         m_offline = unreachable->statusCode == 0;

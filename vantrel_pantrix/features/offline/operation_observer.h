@@ -41,6 +41,34 @@ struct OperationReport {
     static OperationReport of(const PendingOp& op);
 };
 
+/// What the app did with an operation the service refused.
+enum class RefusalAction {
+    /// The edit is lost (the notice says so).
+    Dropped,
+    /// The service already held what it asked for: nothing is lost.
+    AlreadyApplied,
+    /// The service could not be asked what to do: the edit waits at the head
+    /// of the queue for the next sync.
+    PutBack,
+};
+
+/// An operation the service refused, in words a person reads.
+struct RefusalReport {
+    OperationReport op;
+    /// The edit in words with its list (`Rename "Milk" to "Oat milk" in Weekly shop`),
+    /// from the names before the refusal.
+    QString edit;
+    QString listName;
+    int status = 0;
+    /// The service's sentence for the refusal.
+    QString reason;
+    RefusalAction action = RefusalAction::Dropped;
+    /// The list (or every list, for an edit of a whole list) was fetched anew.
+    bool refreshed = false;
+    /// The notice shown, if any.
+    QString notice;
+};
+
 /// Told about every operation that enters or leaves an outbox. Calls come on the
 /// engine's event loop, in the middle of its work: an observer must not call back
 /// into the engine.
@@ -52,4 +80,6 @@ public:
     virtual void operationQueued(const OperationReport& op) = 0;
     /// The operation left the outbox for good; it is never sent again.
     virtual void operationSettled(const OperationReport& op, OperationOutcome outcome, const QString& detail) = 0;
+    /// The service refused the operation; told after the app decided what to do.
+    virtual void operationRefused(const RefusalReport& refusal) { (void)refusal; }
 };

@@ -16,6 +16,12 @@ Item {
 
     implicitHeight: field.implicitHeight + 16
 
+    // While a row's menu is open the field keeps its panel: the menu takes the
+    // keyboard for a moment, and the field gets it back when the menu closes.
+    property bool holdFocus: false
+    // The context menu key (or Shift+F10) on the keyboard row asks for its menu.
+    signal rowMenuRequested(int index)
+
     TextField {
         id: field
         objectName: "add-item-field"
@@ -31,9 +37,15 @@ Item {
         inputMethodHints: Qt.ImhNoPredictiveText
         onTextEdited: area.model.text = text
         onAccepted: area.model.submit()
-        onActiveFocusChanged: if (area.model) area.model.setFocused(activeFocus)
+        onActiveFocusChanged: if (area.model && !(area.holdFocus && !activeFocus)) area.model.setFocused(activeFocus)
         Keys.onPressed: (event) => {
             if (event.matches(StandardKey.Paste) && area.paste && area.paste.pasteFromClipboard()) {
+                event.accepted = true
+                return
+            }
+            const menuKey = event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))
+            if (menuKey && area.model && area.model.open && area.model.keyboardRow >= 0) {
+                area.rowMenuRequested(area.model.keyboardRow)
                 event.accepted = true
                 return
             }

@@ -74,6 +74,7 @@ Page {
                         Layout.fillHeight: true
                         text: page.listName
                     }
+                    SyncStatusButton { app: page.app }
                     MainMenuButton {
                         id: menuButton
                         visible: page.screen.menu !== null
@@ -137,6 +138,8 @@ Page {
             visible: page.screen.ready
             model: page.screen.addField
             paste: pasteDialog.paste
+            holdFocus: suggestionsPanel.menuOpen
+            onRowMenuRequested: (index) => suggestionsPanel.openRowMenu(index)
         }
 
         BusyIndicator {
@@ -290,6 +293,9 @@ Page {
     }
 
     SuggestionsPanel {
+        id: suggestionsPanel
+        onHideRequested: (name) => page.screen.hideSuggestion(name)
+        onMenuClosed: addArea.field.forceActiveFocus()
         x: addArea.x + addArea.field.x
         y: addArea.y + addArea.height
         width: addArea.field.width

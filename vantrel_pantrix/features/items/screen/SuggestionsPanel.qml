@@ -14,6 +14,20 @@ Item {
     property AppThemeColors colors
     property real maximumHeight: 400
 
+    // A likely row's menu: hiding the item from the empty field's offer.
+    signal hideRequested(string name)
+    // The row menu closed: the field takes the keyboard back.
+    signal menuClosed()
+    readonly property bool menuOpen: rowMenu.visible
+
+    function openRowMenu(index) {
+        const row = list.itemAtIndex(index)
+        if (!row || !row.hideable)
+            return
+        rowMenu.name = row.name
+        rowMenu.popup(row, 16, row.height / 2)
+    }
+
     visible: model !== null && model.open
     height: Math.max(0, Math.min(list.contentHeight, maximumHeight))
     z: 500
@@ -125,6 +139,8 @@ Item {
                 required property int index
                 required property string name
                 required property string detail
+                required property string reason
+                required property bool hideable
                 readonly property bool highlighted: panel.model.highlightedIndex === index
                 objectName: "add-item-option-" + index
                 width: list.width
@@ -152,17 +168,56 @@ Item {
                         font.pixelSize: 12
                         opacity: 0.7
                     }
+                    Label {
+                        objectName: "add-item-reason-" + row.index
+                        width: parent.width
+                        visible: row.reason.length > 0
+                        elide: Text.ElideRight
+                        text: row.reason
+                        font.pixelSize: 12
+                        font.italic: true
+                        color: panel.colors ? panel.colors.primary : Material.accentColor
+                    }
                 }
                 MouseArea {
                     anchors.fill: parent
                     hoverEnabled: true
+                    acceptedButtons: Qt.LeftButton | Qt.RightButton
+                    onPressed: (mouse) => {
+                        if (mouse.button === Qt.RightButton && row.hideable) {
+                            rowMenu.name = row.name
+                            rowMenu.popup(row, mouse.x, mouse.y)
+                        }
+                    }
                     // After the frame: a row appearing under the pointer does not
                     // change the panel while it is being drawn.
                     onEntered: Qt.callLater(panel.model.hoverRow, row.index)
                     onExited: Qt.callLater(panel.model.leaveRow, row.index)
-                    onClicked: panel.model.addRow(row.index)
+                    onClicked: (mouse) => { if (mouse.button === Qt.LeftButton) panel.model.addRow(row.index) }
                 }
             }
+        }
+    }
+
+    Menu {
+        id: rowMenu
+        objectName: "add-item-row-menu"
+        property string name
+        margins: 8
+        // Its own surface: wide enough for its entry, with a thin outline in
+        // place of the style's shadow (which a software-drawn scene lacks).
+        background: Rectangle {
+            implicitWidth: 240
+            implicitHeight: 48
+            radius: 4
+            color: panel.colors ? panel.colors.surface : "white"
+            border.color: panel.colors ? panel.colors.outlineVariant : "#C0C0C0"
+        }
+        onClosed: panel.menuClosed()
+        MenuItem {
+            objectName: "add-item-hide"
+            text: "Hide from suggestions"
+            onTriggered: panel.hideRequested(rowMenu.name)
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "vantrel_core/api_exception.h"
 #include "vantrel_pantrix/features/items/intelligence/category_guess.h"
 #include "vantrel_pantrix/features/items/dialogs/move_item_dialog.h"
+#include "vantrel_pantrix/features/items/intelligence/hidden_suggestions.h"
 #include "vantrel_pantrix/features/items/intelligence/suggestions_providers.h"
 #include "vantrel_pantrix/features/offline/offline_providers.h"
 #include "vantrel_pantrix/features/offline/offline_sync.h"
@@ -66,7 +67,11 @@ ListScreenState::ListScreenState(QObject* parent)
                   return buildSuggestions(services.catalog, engine->checkOffCounts(), text, excluded, limit,
                                           engine->checkedPlaces());
               const UtcTime now = currentTime();
-              return likelySuggestions(services.catalog, engine->checkHistory(), now, excluded, limit,
+              // Items the account hid are left out of this offer only.
+              if (services.hidden)
+                  excluded.unite(services.hidden->keys());
+              likelyHistory = engine->checkHistory();
+              return likelySuggestions(services.catalog, likelyHistory, now, excluded, limit,
                                        engine->checkedPlaces());
           },
           [this](const QString& name) -> std::optional<QString> {
@@ -93,6 +98,7 @@ ListScreenState::ListScreenState(QObject* parent)
         const auto store = findById(engine->storesFor(id), storeId);
         return store ? store->name : QString();
     });
+    addFieldModel->rows()->setReasons([this](const Suggestion& row) { return dueReasonOf(row); });
     connect(addFieldModel, &AddFieldModel::focusGained, this, &ListScreenState::recordHistoryEntry);
     itemDragController->onAutoScroll = [this](QPointF position) { emit autoScrollRequested(position); };
     reorderDragController->onAutoScroll = [this](QPointF position) { emit autoScrollRequested(position); };
@@ -142,11 +148,13 @@ void ListScreenState::setApp(VantrelPantrixApp* app)
     s.catalog = catalogOrEmpty(container.read(suggestionsProvider));
     s.guesser = container.read(categoryGuesserProvider);
     s.clock = container.read(offlinePlatformProvider).clock;
+    s.hidden = container.read(hiddenSuggestionsProvider);
     setServices(std::move(s));
     // A change of user brings a new engine; the catalog arrives once loaded.
     subscriptions.push_back(container.listen(offlineSyncProvider, [this](const auto&, const auto& engine) {
         Services next = services;
         next.sync = engine;
+        next.hidden = appObject ? appObject->container().read(hiddenSuggestionsProvider) : nullptr;
         setServices(std::move(next));
     }));
     subscriptions.push_back(container.listen(suggestionsProvider, [this](const auto&, const auto& catalog) {
@@ -219,6 +227,9 @@ void ListScreenState::connectServices()
     if (services.order)
         connections.push_back(
             connect(services.order.get(), &SectionOrder::changed, this, &ListScreenState::rebuild));
+    if (services.hidden)
+        connections.push_back(connect(services.hidden.get(), &HiddenSuggestions::changed, addFieldModel,
+                                      &AddFieldModel::refresh));
 }
 
 UtcTime ListScreenState::currentTime() const

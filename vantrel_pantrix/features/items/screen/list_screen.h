@@ -24,6 +24,7 @@ class CategoryGuesser;
 class Clock;
 class OneShotTimer;
 class CollapsedGroups;
+class HiddenSuggestions;
 class OfflineSync;
 class SectionOrder;
 
@@ -58,6 +59,8 @@ public:
         QList<Suggestion> catalog;
         std::shared_ptr<const CategoryGuesser> guesser;
         std::shared_ptr<Clock> clock;
+        /// Items the account hid from the empty field's offer; may be null.
+        std::shared_ptr<HiddenSuggestions> hidden;
     };
 
     static constexpr int maxStores = 100;
@@ -131,6 +134,9 @@ public:
     /// A row of the move dialog was chosen (the dialog has closed).
     Q_INVOKABLE void chooseMoveDestination(const QString& itemId, const QVariantMap& row);
 
+    /// Leaves an item out of the empty field's offer, with a notice to undo it.
+    Q_INVOKABLE void hideSuggestion(const QString& name);
+
     /// Pull-to-refresh: runs a sync and shows progress until it completes.
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void dismissNotice();
@@ -175,6 +181,10 @@ private:
     void deleteWithUndo(const ListItem& item);
     QCoro::Task<> moveToNewList(ListItem item);
     std::optional<QString> sectionNameOf(const std::optional<QString>& sectionId) const;
+    /// Why a row is offered for the empty field (list_screen_suggestions.cpp).
+    QString dueReasonOf(const Suggestion& suggestion) const;
+    /// The check-off history the empty field's offer was last worked out from.
+    CheckHistory likelyHistory;
 
     QPointer<VantrelPantrixApp> appObject;
     QString id;

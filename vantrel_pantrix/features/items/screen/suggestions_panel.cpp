@@ -11,13 +11,15 @@ QVariant SuggestionRowsModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case NameRole: return row.suggestion.name();
     case DetailRole: return row.detail;
+    case ReasonRole: return row.reason;
+    case HideableRole: return !row.reason.isEmpty();
     default: return {};
     }
 }
 
 QHash<int, QByteArray> SuggestionRowsModel::roleNames() const
 {
-    return {{NameRole, "name"}, {DetailRole, "detail"}};
+    return {{NameRole, "name"}, {DetailRole, "detail"}, {ReasonRole, "reason"}, {HideableRole, "hideable"}};
 }
 
 void SuggestionRowsModel::setSuggestions(const QList<Suggestion>& suggestions)
@@ -35,7 +37,7 @@ void SuggestionRowsModel::setSuggestions(const QList<Suggestion>& suggestions)
 
 SuggestionRow SuggestionRowsModel::make(const KeyedSuggestion& keyed)
 {
-    return {keyed.key, keyed.suggestion, detailOf(keyed.suggestion)};
+    return {keyed.key, keyed.suggestion, detailOf(keyed.suggestion), reasonFor(keyed.suggestion)};
 }
 
 QList<int> SuggestionRowsModel::merge(SuggestionRow& row, const KeyedSuggestion& keyed)
@@ -47,8 +49,12 @@ QList<int> SuggestionRowsModel::merge(SuggestionRow& row, const KeyedSuggestion&
         roles << NameRole << Qt::DisplayRole;
     if (row.detail != detail)
         roles << DetailRole;
+    const QString why = reasonFor(suggestion);
+    if (row.reason != why)
+        roles << ReasonRole << HideableRole;
     row.suggestion = suggestion;
     row.detail = detail;
+    row.reason = why;
     return roles;
 }
 

@@ -17,6 +17,7 @@ struct SuggestionRow {
     QString key;
     Suggestion suggestion;
     QString detail;
+    QString reason;
 };
 
 /// The suggestion rows offered under the add field (without the guessed row),
@@ -30,9 +31,13 @@ public:
     enum Role {
         NameRole = Qt::UserRole + 1, ///< the item name
         DetailRole,                  ///< store name and section name, joined by " · "
+        ReasonRole,                  ///< why an item is offered for an empty field; empty otherwise
+        HideableRole,                ///< the row can be hidden from the empty field's offer
     };
     /// The name of a store of the list, empty when unknown.
     using StoreNameOf = std::function<QString(const QString& storeId)>;
+    /// Why a row is offered, or empty when it is not one of the empty field's likely items.
+    using ReasonOf = std::function<QString(const Suggestion& suggestion)>;
 
     explicit SuggestionRowsModel(QObject* parent = nullptr);
 
@@ -40,6 +45,7 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     void setStoreNames(StoreNameOf storeNameOf) { storeName = std::move(storeNameOf); }
+    void setReasons(ReasonOf reasonOf) { reason = std::move(reasonOf); }
     void setSuggestions(const QList<Suggestion>& suggestions);
 
 protected:
@@ -49,5 +55,7 @@ protected:
 
 private:
     QString detailOf(const Suggestion& suggestion) const;
+    QString reasonFor(const Suggestion& suggestion) const { return reason ? reason(suggestion) : QString(); }
     StoreNameOf storeName;
+    ReasonOf reason;
 };
