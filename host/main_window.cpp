@@ -3,12 +3,15 @@
 #include "generated_plugin_registrant.h"
 #include "vantrel_pantrix/main.h"
 
+#include <QCoreApplication>
+#include <QQmlEngine>
+
 MainWindow::MainWindow(QWindow* parent) : QQuickView(parent)
 {
     setTitle(QStringLiteral("Vantrel Pantrix"));
-    const QRect frame(0, 0, 960, 720);
-    setGeometry(frame);
-    setMinimumSize(QSize(360, 480));
+    // The size and place are the ones it had when it last closed (main).
+    // Quit from the app's menus ends the program's loop.
+    connect(engine(), &QQmlEngine::quit, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     registerGeneratedPlugins(registry);
     runVantrelPantrix(this, registry);
 }
