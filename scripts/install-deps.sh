@@ -17,7 +17,7 @@ PACKAGES=(
   libcpp-httplib-dev libsqlite3-dev sqlite3 libsodium-dev libssl-dev
   libstemmer-dev
   xvfb xauth xdotool x11-utils dbus dbus-x11 gnome-keyring libsecret-tools
-  desktop-file-utils appstream lintian icnsutils dpkg-dev file libglib2.0-bin
+  desktop-file-utils appstream lintian icnsutils dpkg-dev file libglib2.0-bin at-spi2-core
   fonts-dejavu-core imagemagick
 )
 

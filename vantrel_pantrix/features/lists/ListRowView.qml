@@ -36,6 +36,7 @@ ContextMenuRegion {
 
         ItemDelegate {
             objectName: "list-tile-" + region.listId
+            Accessible.name: region.name + ", " + region.stats
             anchors.fill: parent
             contentItem: RowLayout {
                 spacing: 16

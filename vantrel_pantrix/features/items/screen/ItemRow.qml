@@ -15,6 +15,8 @@ ReorderSlot {
     property string itemName
     property string itemNotes
     property bool itemChecked
+    /// The section the row is shown in ("" in groups without sections).
+    property string sectionName
     property bool canUncheck: true
     property AppThemeColors colors
 
@@ -61,6 +63,12 @@ ReorderSlot {
             id: gesture
             objectName: "item-" + slot.itemId
             anchors.fill: parent
+            // What a screen reader says of the row: name, notes and section.
+            Accessible.role: Accessible.ListItem
+            Accessible.name: [slot.itemName, slot.itemNotes, slot.sectionName].filter((t) => t.length > 0).join(", ")
+            Accessible.checkable: true
+            Accessible.checked: slot.itemChecked
+            activeFocusOnTab: true
             swipeEnabled: true
             dragEnabled: !slot.itemChecked
             errorColor: slot.colors ? slot.colors.error : "#B3261E"
@@ -90,6 +98,7 @@ ReorderSlot {
 
                 CheckBox {
                     objectName: "check-" + slot.itemId
+                    Accessible.name: slot.itemName
                     checked: slot.itemChecked
                     enabled: !slot.itemChecked || slot.canUncheck
                     onToggled: slot.screen.toggleItem(slot.itemId)
