@@ -38,6 +38,19 @@ if(APPLE OR WIN32)
   return()
 endif()
 
+# The changelog and manual pages, compressed as Debian keeps them.
+set(PANTRIX_DOC_DIR ${CMAKE_BINARY_DIR}/packaging/doc)
+set(doc_outputs)
+foreach(doc changelog vantrel_pantrix.1 pantrix-server.1)
+  add_custom_command(
+    OUTPUT ${PANTRIX_DOC_DIR}/${doc}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PANTRIX_DOC_DIR}
+    COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/packaging/linux/${doc} > ${PANTRIX_DOC_DIR}/${doc}.gz
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/linux/${doc})
+  list(APPEND doc_outputs ${PANTRIX_DOC_DIR}/${doc}.gz)
+endforeach()
+add_custom_target(pantrix_docs ALL DEPENDS ${doc_outputs})
+
 # --- Linux: the app ---------------------------------------------------------
 set_target_properties(vantrel_pantrix PROPERTIES
   INSTALL_RPATH "$ORIGIN/../${PANTRIX_PRIVATE_LIBDIR}")
@@ -53,16 +66,18 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/linux/${PANTRIX_APP_ID}.metainfo.xm
                ${CMAKE_BINARY_DIR}/packaging/${PANTRIX_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${PANTRIX_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT app)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/linux/copyright
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/linux/copyright ${PANTRIX_DOC_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vantrel-pantrix COMPONENT app)
+install(FILES ${PANTRIX_DOC_DIR}/vantrel_pantrix.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT app)
 
 # --- Linux: the list service --------------------------------------------------
 if(TARGET pantrix-server)
   install(TARGETS pantrix-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/linux/pantrix-server.service
           DESTINATION lib/systemd/system COMPONENT server)
-  install(FILES ${CMAKE_SOURCE_DIR}/packaging/linux/copyright
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/linux/copyright ${PANTRIX_DOC_DIR}/changelog.gz
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pantrix-server COMPONENT server)
+  install(FILES ${PANTRIX_DOC_DIR}/pantrix-server.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT server)
 endif()
 
 # --- .deb packages ------------------------------------------------------------
@@ -83,9 +98,9 @@ set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 set(CPACK_DEBIAN_APP_PACKAGE_NAME vantrel-pantrix)
 set(CPACK_DEBIAN_APP_PACKAGE_SECTION utils)
 set(CPACK_COMPONENT_APP_DESCRIPTION "Shopping lists grouped by store and section
- Vantrel Pantrix keeps shopping lists with their items grouped by store and
- section, suggests items as you type, works offline and syncs with a list
- service.")
+Vantrel Pantrix keeps shopping lists with their items grouped by store and
+section, suggests items as you type, works offline and syncs with a list
+service.")
 # What the linker does not see: the QML modules and platform plug-ins it loads.
 set(CPACK_DEBIAN_APP_PACKAGE_DEPENDS
   "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-layouts, qml6-module-qtquick-templates, qml6-module-qtquick-window, qml6-module-qtqml-workerscript, qml6-module-qtquick-shapes, qml6-module-qtquick-dialogs, qml6-module-qtqml, qml6-module-qt-labs-platform, qt6-qpa-plugins, libqt6svg6")
@@ -94,9 +109,9 @@ set(CPACK_DEBIAN_APP_PACKAGE_RECOMMENDS "gnome-keyring | kwalletmanager")
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME pantrix-server)
 set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION net)
 set(CPACK_COMPONENT_SERVER_DESCRIPTION "Vantrel Pantrix list service
- The list service that Vantrel Pantrix signs in to and syncs with: HTTP(S)
- over SQLite, run by systemd as the system user pantrix with its database in
- /var/lib/pantrix.")
+The list service that Vantrel Pantrix signs in to and syncs with: HTTP(S)
+over SQLite, run by systemd as the system user pantrix with its database in
+/var/lib/pantrix.")
 set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "adduser")
 set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA
   ${CMAKE_SOURCE_DIR}/packaging/linux/server-scripts/postinst

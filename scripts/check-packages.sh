@@ -33,7 +33,7 @@ dpkg-deb --info "$app_deb" | sed -n '/Package:/,$p'
 dpkg-deb --info "$server_deb" | sed -n '/Package:/,$p'
 
 step "lintian (warnings are listed, not fatal)"
-lintian --no-tag-display-limit "$app_deb" "$server_deb" || true
+lintian --tag-display-limit 0 "$app_deb" "$server_deb" || true
 
 step "AppStream metainfo and desktop entry"
 dpkg-deb -x "$app_deb" "$scratch/unpacked"

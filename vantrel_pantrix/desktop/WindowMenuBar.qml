@@ -31,6 +31,14 @@ MenuBar {
             title: modelData.title
             // Wide enough for the longest entry with its keys.
             width: 280
+            // Drawn here: the style's surface comes through a shader effect,
+            // which the software renderer leaves out.
+            background: Rectangle {
+                implicitWidth: 280
+                color: bar.colors ? bar.colors.surface : "white"
+                border.color: bar.colors ? bar.colors.outlineVariant : "#c0c0c0"
+                radius: 4
+            }
 
             Instantiator {
                 model: bar.commands.filter((c) => c.menu === menu.modelData.key)

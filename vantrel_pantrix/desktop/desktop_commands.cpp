@@ -44,7 +44,7 @@ QList<DesktopCommand> desktopCommands(DesktopPlatform p)
         {"settings", mac ? "app" : "file", "Settings\u2026", orStandard(QKeySequence::Preferences, {"Ctrl+,"}), true},
         {"new-list", "file", "New List", keys({"Ctrl+Shift+N"}), true},
         {"new-item", "file", "New Item", orStandard(QKeySequence::New, {"Ctrl+N"}), true},
-        {"close", "file", "Close Window", mac ? keys({"Ctrl+W"}) : orStandard(QKeySequence::Close, {"Ctrl+W"}), true},
+        {"close", "file", "Close Window", keys({"Ctrl+W"}) + standard(QKeySequence::Close), true},
         {"quit", mac ? "app" : "file", mac ? "Quit Vantrel Pantrix" : "Quit", orStandard(QKeySequence::Quit, {"Ctrl+Q"}), true},
         {"undo", "edit", "Undo", standard(QKeySequence::Undo), false},
         {"redo", "edit", "Redo", standard(QKeySequence::Redo), false},

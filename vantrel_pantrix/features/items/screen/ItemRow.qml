@@ -75,6 +75,30 @@ ReorderSlot {
             onErrorColor: slot.colors ? slot.colors.onError : "white"
             onSwiped: slot.screen.deleteItem(slot.itemId)
             onHold: (position) => region.openAt(position)
+            // By keys: the menu key (or Shift+F10) opens the menu, Space checks, Enter edits.
+            Keys.onPressed: (event) => {
+                if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+                    region.openAt(gesture.mapToItem(null, gesture.width / 2, gesture.height / 2))
+                } else if (event.key === Qt.Key_Space) {
+                    slot.screen.toggleItem(slot.itemId)
+                } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                    slot.editRequested(slot.itemId)
+                } else {
+                    return
+                }
+                event.accepted = true
+            }
+            // The keyboard focus shows as a ring around the row.
+            Rectangle {
+                objectName: "item-focus-" + slot.itemId
+                anchors.fill: parent
+                z: 2
+                visible: gesture.activeFocus
+                color: "transparent"
+                radius: 4
+                border.width: 2
+                border.color: slot.colors ? slot.colors.primary : Material.accentColor
+            }
             onDragStart: (position) => {
                 slot.dragging = true
                 slot.screen.itemDrag.start(gesture, slot.listItem, position)
