@@ -34,7 +34,41 @@ add_custom_command(
   COMMENT "Making the icons from the logo")
 add_custom_target(pantrix_icons ALL DEPENDS ${icon_outputs})
 
-if(APPLE OR WIN32)
+# The bundle's property list as the macOS build fills it, checked on every
+# platform (tests/packaging): the same values as the bundle's.
+set(plist_values ${PANTRIX_BUNDLE_PROPERTIES})
+list(REMOVE_AT plist_values 0 1) # MACOSX_BUNDLE_INFO_PLIST <file>
+while(plist_values)
+  list(POP_FRONT plist_values name value)
+  set(${name} "${value}")
+endwhile()
+set(MACOSX_BUNDLE_EXECUTABLE_NAME vantrel_pantrix)
+configure_file(${CMAKE_SOURCE_DIR}/host/Info.plist.in ${CMAKE_BINARY_DIR}/packaging/Info.plist)
+set(PANTRIX_CHECKED_PLIST ${CMAKE_BINARY_DIR}/packaging/Info.plist)
+
+if(APPLE)
+  # --- macOS: the bundle ------------------------------------------------------
+  # The icon, made from the logo above, goes to Contents/Resources and is named
+  # in Info.plist (MACOSX_BUNDLE_ICON_FILE).
+  set(icns ${PANTRIX_ICON_DIR}/vantrel_pantrix.icns)
+  set_source_files_properties(${icns} PROPERTIES GENERATED TRUE MACOSX_PACKAGE_LOCATION Resources)
+  target_sources(vantrel_pantrix PRIVATE ${icns})
+  add_dependencies(vantrel_pantrix pantrix_icons)
+  # App goes into the bundle's Frameworks folder, found through the program's
+  # run path (@executable_path/../Frameworks) by its install name (@rpath/...).
+  set_target_properties(App PROPERTIES INSTALL_RPATH "@loader_path")
+  install(TARGETS vantrel_pantrix BUNDLE DESTINATION . COMPONENT app)
+  install(TARGETS App LIBRARY DESTINATION vantrel_pantrix.app/Contents/Frameworks COMPONENT app)
+  # Qt's deploy step copies the Qt frameworks, plug-ins and QML modules the app
+  # uses into the bundle (macdeployqt), so that it is self-contained.
+  qt_generate_deploy_qml_app_script(
+    TARGET vantrel_pantrix
+    OUTPUT_SCRIPT deploy_script
+    NO_UNSUPPORTED_PLATFORM_ERROR)
+  install(SCRIPT ${deploy_script} COMPONENT app)
+  return()
+endif()
+if(WIN32)
   return()
 endif()
 
