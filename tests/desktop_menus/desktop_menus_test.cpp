@@ -160,3 +160,32 @@ TEST_F(DesktopMenus, ListsAndItemsByKeyboardAlone)
         return std::any_of(items.begin(), items.end(), [&](const ListItem& i) { return i.id == *milk && i.checked; });
     }));
 }
+
+// F2 and Del act on the item row that has the keyboard focus: F2 edits it,
+// Del deletes it.
+TEST_F(DesktopMenus, RenameAndDeleteActOnTheFocusedItem)
+{
+    AppHarness h;
+    ASSERT_NO_FATAL_FAILURE(openLists(h));
+    ASSERT_TRUE(h.ui.waitFor([&] { return engine(h) && engine(h)->isLoaded(); }));
+    const auto milk = engine(h)->addItem(OfflineSync::guestListId, QStringLiteral("Milk"));
+    ASSERT_TRUE(milk);
+    h.app->push(QStringLiteral("/lists/") + OfflineSync::guestListId);
+    ASSERT_TRUE(h.ui.waitFor([&] { return h.ui.shows(QStringLiteral("add-item-field")); }));
+    QQuickItem* row = h.ui.find(QStringLiteral("item-") + *milk);
+    ASSERT_TRUE(row);
+    row->forceActiveFocus(Qt::TabFocusReason);
+
+    h.ui.key(Qt::Key_F2);
+    ASSERT_TRUE(h.ui.waitFor([&] { return h.ui.shows(QStringLiteral("item-edit-name-field")); }));
+    EXPECT_EQ(h.ui.text(QStringLiteral("item-edit-name-field")), QStringLiteral("Milk"));
+    h.ui.key(Qt::Key_Escape);
+    ASSERT_TRUE(h.ui.waitFor([&] { return !h.ui.shows(QStringLiteral("item-edit-name-field")); }));
+
+    row->forceActiveFocus(Qt::TabFocusReason);
+    h.ui.key(Qt::Key_Delete);
+    EXPECT_TRUE(h.ui.waitFor([&] {
+        const auto items = engine(h)->itemsFor(OfflineSync::guestListId);
+        return std::none_of(items.begin(), items.end(), [&](const ListItem& i) { return i.id == *milk; });
+    }));
+}

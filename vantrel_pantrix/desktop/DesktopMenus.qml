@@ -44,6 +44,15 @@ Item {
     function onListsScreen() { return page !== null && page.objectName === "lists-screen" }
     function listScreen() { return commands.visibleItem(page, "list-screen") }
     function focusedListId() { return commands.idAround(focusItem, "list-tile-") }
+    // The item row (ItemRow) around the keyboard focus, on the list screen.
+    function focusedItemRow() {
+        if (commands.idAround(focusItem, "item-").length === 0)
+            return null
+        for (let it = focusItem; it; it = it.parent)
+            if (typeof it.choose === "function" && it.itemId !== undefined)
+                return it
+        return null
+    }
     function editable() { return focusItem !== null && typeof focusItem.selectAll === "function" }
 
     /// Whether the command can run on the page shown.
@@ -56,7 +65,7 @@ Item {
         case "new-item": return commands.visibleItem(page, "add-item-field") !== null
         case "find": return findBar.canFind()
         case "rename":
-        case "delete": return onListsScreen() && focusedListId().length > 0
+        case "delete": return (onListsScreen() && focusedListId().length > 0) || focusedItemRow() !== null
         case "refresh": return refreshArea() !== null
         case "undo": return editable() && focusItem.canUndo === true
         case "redo": return editable() && focusItem.canRedo === true
@@ -85,8 +94,13 @@ Item {
             break
         case "new-item": commands.visibleItem(page, "add-item-field").forceActiveFocus(); break
         case "find": findBar.open(); break
-        case "rename": page.menuChosen("rename", focusedListId()); break
-        case "delete": page.menuChosen("delete", focusedListId()); break
+        case "rename":
+        case "delete":
+            if (onListsScreen())
+                page.menuChosen(id === "rename" ? "rename" : "delete", focusedListId())
+            else
+                focusedItemRow().choose(id === "rename" ? "edit" : "delete")
+            break
         case "refresh": refreshArea().refresh(); break
         case "undo": focusItem.undo(); break
         case "redo": focusItem.redo(); break
