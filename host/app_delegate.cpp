@@ -10,4 +10,10 @@ void AppDelegate::apply(QGuiApplication& app)
     app.setOrganizationName(QStringLiteral("Vantrel"));
     app.setOrganizationDomain(QStringLiteral("vantrel.com"));
     app.setApplicationVersion(QStringLiteral("1.0.0"));
+    connectToSystem();
 }
+
+#ifndef Q_OS_MACOS
+// Elsewhere the window system asks nothing more (macOS: app_delegate_mac.mm).
+void AppDelegate::connectToSystem() {}
+#endif

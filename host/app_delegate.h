@@ -12,4 +12,9 @@ public:
 
     /// Applies the answers to the running application.
     static void apply(QGuiApplication& app);
+
+private:
+    /// Gives the system the answers the toolkit's delegate does not take from
+    /// the application object (on macOS, secure restorable state).
+    static void connectToSystem();
 };

@@ -7,10 +7,12 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-void registerGeneratedPlugins(PluginRegistry& registry)
+void registerGeneratedPlugins(PluginRegistry& registry, std::function<void()> keptForThisRun)
 {
-    registry.registerPlugin<CredentialStore>(PluginRegistry::secureStorage, [] {
-        return std::make_shared<KeychainCredentialStore>(QStringLiteral("com.vantrel.pantrix"));
+    registry.registerPlugin<CredentialStore>(PluginRegistry::secureStorage, [keptForThisRun] {
+        auto store = std::make_shared<KeychainCredentialStore>(QStringLiteral("com.vantrel.pantrix"));
+        store->setMemoryNotice(keptForThisRun);
+        return store;
     });
     registry.registerPlugin<PackageInfo>(PluginRegistry::packageInfo, [] {
         auto info = std::make_shared<PackageInfo>();

@@ -67,10 +67,19 @@ QFuture<std::optional<QString>> KeychainCredentialStore::read(const QString& key
     return promise->future();
 }
 
+QFuture<bool> KeychainCredentialStore::writeToMemory(const QString& key, const QString& value)
+{
+    if (!m_told && m_tell) {
+        m_told = true;
+        m_tell();
+    }
+    return m_memory->write(key, value);
+}
+
 QFuture<bool> KeychainCredentialStore::write(const QString& key, const QString& value)
 {
     if (m_usingMemory)
-        return m_memory->write(key, value);
+        return writeToMemory(key, value);
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
     auto* job = new QKeychain::WritePasswordJob(m_service);
@@ -82,7 +91,7 @@ QFuture<bool> KeychainCredentialStore::write(const QString& key, const QString& 
                      [this, promise, key, value](QKeychain::Job* j) {
                          if (j->error() != QKeychain::NoError && unreachable(j->error())) {
                              switchToMemory();
-                             m_memory->write(key, value).then(m_context.get(), [promise](bool ok) {
+                             writeToMemory(key, value).then(m_context.get(), [promise](bool ok) {
                                  promise->addResult(ok);
                                  promise->finish();
                              });

@@ -16,7 +16,8 @@ PACKAGES=(
   nlohmann-json3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   libcpp-httplib-dev libsqlite3-dev sqlite3 libsodium-dev libssl-dev
   libstemmer-dev
-  xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools
+  xvfb xauth xdotool x11-utils dbus dbus-x11 gnome-keyring libsecret-tools
+  desktop-file-utils appstream lintian icnsutils dpkg-dev file libglib2.0-bin at-spi2-core
   fonts-dejavu-core imagemagick
 )
 

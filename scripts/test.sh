@@ -13,3 +13,5 @@ cmake --build "$build" -j "$jobs"
 cd "$build"
 export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
 ctest --output-on-failure -j "$jobs" --timeout 300 "$@"
+# The keychain store against a real Secret Service (a private bus and keyring).
+PANTRIX_BUILD_DIR="$build" "$root/scripts/test-keychain.sh"

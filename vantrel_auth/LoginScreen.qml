@@ -7,6 +7,7 @@ import Vantrel.Pantrix
 Page {
     id: page
     objectName: "login-screen"
+    Accessible.name: "Sign in"
 
     property VantrelPantrixApp app
 

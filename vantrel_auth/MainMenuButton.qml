@@ -30,6 +30,8 @@ ToolButton {
             delegate: MenuItem {
                 required property var modelData
                 objectName: modelData.key
+                // The divider is drawn, not chosen: screen readers skip it.
+                Accessible.ignored: modelData.divider === true
                 text: modelData.divider ? "" : modelData.text
                 enabled: !modelData.divider
                 height: modelData.divider ? 9 : 48

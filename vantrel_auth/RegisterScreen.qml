@@ -7,6 +7,7 @@ import Vantrel.Pantrix
 Page {
     id: page
     objectName: "register-screen"
+    Accessible.name: "Create an account"
 
     property VantrelPantrixApp app
 

@@ -14,6 +14,9 @@ TextField {
     opacity: 0
     font.pixelSize: 1
     background: null
+    // Never reached by Tab, and nothing for a screen reader: it only passes the focus on.
+    activeFocusOnTab: false
+    Accessible.ignored: true
 
     function prime() {
         field.forceActiveFocus()

@@ -5,6 +5,7 @@
 
 #include <QLineF>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -47,8 +48,8 @@ Menu {
 class MenuWatcher : public QObject {
     Q_OBJECT
 public:
-    MenuWatcher(QObject* menu, std::function<void(const QVariant&)> report)
-        : QObject(menu), menu(menu), report(std::move(report))
+    MenuWatcher(QObject* menu, std::function<void(const QVariant&)> report, QQuickItem* focusBefore)
+        : QObject(menu), menu(menu), report(std::move(report)), focusBefore(focusBefore)
     {
     }
 
@@ -58,6 +59,10 @@ public slots:
         const bool chosen = menu->property("hasChoice").toBool();
         const QVariant value = menu->property("chosen");
         menu->deleteLater();
+        // Closed without a choice, the keyboard focus goes back where it was
+        // when the menu opened (a row whose menu key opened it).
+        if (!chosen && focusBefore && focusBefore->isVisible())
+            focusBefore->forceActiveFocus(Qt::PopupFocusReason);
         if (chosen && report)
             report(value);
     }
@@ -65,6 +70,7 @@ public slots:
 private:
     QObject* menu;
     std::function<void(const QVariant&)> report;
+    QPointer<QQuickItem> focusBefore;
 };
 
 QObject* showContextMenu(QQuickItem* context, QPointF scenePosition, const QList<ContextMenuEntry>& entries,
@@ -88,7 +94,7 @@ QObject* showContextMenu(QQuickItem* context, QPointF scenePosition, const QList
     // Anchored at the position: the menu's corner sits on the 1 x 1 rectangle there.
     menu->setProperty("x", scenePosition.x());
     menu->setProperty("y", scenePosition.y());
-    auto* watcher = new MenuWatcher(menu, std::move(onSelected));
+    auto* watcher = new MenuWatcher(menu, std::move(onSelected), window->activeFocusItem());
     QObject::connect(menu, SIGNAL(closed()), watcher, SLOT(closed()));
     QMetaObject::invokeMethod(menu, "open");
     return menu;

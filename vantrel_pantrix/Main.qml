@@ -68,13 +68,23 @@ Control {
         onActivated: root.app.back()
     }
 
+    // The desktop menus (a menu bar at the top of the window where the
+    // system has none) and their shortcuts.
+    DesktopMenus {
+        id: desktopMenus
+        app: root.app
+        pages: pageLoaders
+    }
+
     Repeater {
+        id: pageLoaders
         model: root.app.pages
         delegate: Loader {
             required property url url
             required property var properties
             required property bool isTop
             anchors.fill: parent
+            anchors.topMargin: desktopMenus.barHeight
             visible: isTop
             enabled: isTop
             Component.onCompleted: {

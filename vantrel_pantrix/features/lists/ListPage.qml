@@ -9,6 +9,7 @@ import Vantrel.Pantrix
 Page {
     id: page
     objectName: "list-page"
+    Accessible.name: pageState.status === "found" ? pageState.listName : "List"
 
     property VantrelPantrixApp app
     property string listId

@@ -36,6 +36,18 @@ ContextMenuRegion {
 
         ItemDelegate {
             objectName: "list-tile-" + region.listId
+            focusPolicy: Qt.StrongFocus
+            // By keys: Enter opens the list, the menu key (or Shift+F10) its menu.
+            Keys.onPressed: (event) => {
+                if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier)))
+                    region.openAt(mapToItem(null, width / 2, height / 2))
+                else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                    region.screen.openList(region.listId)
+                else
+                    return
+                event.accepted = true
+            }
+            Accessible.name: region.name + ", " + region.stats
             anchors.fill: parent
             contentItem: RowLayout {
                 spacing: 16

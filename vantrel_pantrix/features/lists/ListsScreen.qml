@@ -8,6 +8,7 @@ import Vantrel.Pantrix
 Page {
     id: page
     objectName: "lists-screen"
+    Accessible.name: "Lists"
 
     property VantrelPantrixApp app
     property string listId

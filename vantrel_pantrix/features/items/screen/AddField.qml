@@ -25,6 +25,7 @@ Item {
     TextField {
         id: field
         objectName: "add-item-field"
+        Accessible.name: "Add item"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter

@@ -15,6 +15,8 @@ ReorderSlot {
     property string itemName
     property string itemNotes
     property bool itemChecked
+    /// The section the row is shown in ("" in groups without sections).
+    property string sectionName
     property bool canUncheck: true
     property AppThemeColors colors
 
@@ -61,12 +63,42 @@ ReorderSlot {
             id: gesture
             objectName: "item-" + slot.itemId
             anchors.fill: parent
+            // What a screen reader says of the row: name, notes and section.
+            Accessible.role: Accessible.ListItem
+            Accessible.name: [slot.itemName, slot.itemNotes, slot.sectionName].filter((t) => t.length > 0).join(", ")
+            Accessible.checkable: true
+            Accessible.checked: slot.itemChecked
+            activeFocusOnTab: true
             swipeEnabled: true
             dragEnabled: !slot.itemChecked
             errorColor: slot.colors ? slot.colors.error : "#B3261E"
             onErrorColor: slot.colors ? slot.colors.onError : "white"
             onSwiped: slot.screen.deleteItem(slot.itemId)
             onHold: (position) => region.openAt(position)
+            // By keys: the menu key (or Shift+F10) opens the menu, Space checks, Enter edits.
+            Keys.onPressed: (event) => {
+                if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+                    region.openAt(gesture.mapToItem(null, gesture.width / 2, gesture.height / 2))
+                } else if (event.key === Qt.Key_Space) {
+                    slot.screen.toggleItem(slot.itemId)
+                } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                    slot.editRequested(slot.itemId)
+                } else {
+                    return
+                }
+                event.accepted = true
+            }
+            // The keyboard focus shows as a ring around the row.
+            Rectangle {
+                objectName: "item-focus-" + slot.itemId
+                anchors.fill: parent
+                z: 2
+                visible: gesture.activeFocus
+                color: "transparent"
+                radius: 4
+                border.width: 2
+                border.color: slot.colors ? slot.colors.primary : Material.accentColor
+            }
             onDragStart: (position) => {
                 slot.dragging = true
                 slot.screen.itemDrag.start(gesture, slot.listItem, position)
@@ -90,6 +122,7 @@ ReorderSlot {
 
                 CheckBox {
                     objectName: "check-" + slot.itemId
+                    Accessible.name: slot.itemName
                     checked: slot.itemChecked
                     enabled: !slot.itemChecked || slot.canUncheck
                     onToggled: slot.screen.toggleItem(slot.itemId)

@@ -9,6 +9,7 @@ import Vantrel.Pantrix
 Page {
     id: page
     objectName: "list-screen"
+    Accessible.name: listName
 
     property VantrelPantrixApp app
     property string listId

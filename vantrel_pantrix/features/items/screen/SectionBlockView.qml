@@ -84,6 +84,7 @@ ReorderSlot {
                 screen: block.screen
                 colors: block.colors
                 scope: block.orderScope
+                sectionName: block.unsectioned ? "" : block.name
                 viewTop: block.viewTop - y
                 viewHeight: block.viewHeight
                 placed: block.groupPlaced && block.placed

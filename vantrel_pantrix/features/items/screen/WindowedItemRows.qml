@@ -15,6 +15,8 @@ Item {
     property AppThemeColors colors
     /// The reorder scope of the rows ("" for none).
     property string scope
+    /// The section the rows belong to, for what a screen reader says of them.
+    property string sectionName
     property bool canUncheck: true
     /// The part of the list in view, in this item's coordinates.
     property real viewTop: 0
@@ -69,6 +71,7 @@ Item {
             itemId: model.itemId
             itemName: model.name
             itemNotes: model.notes
+            sectionName: rows.sectionName
             itemChecked: model.checked
             canUncheck: rows.canUncheck
             scope: rows.scope

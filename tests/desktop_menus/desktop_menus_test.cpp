@@ -1,0 +1,191 @@
+#include "shell/app_harness.h"
+
+#include "vantrel_auth/auth_controller.h"
+#include "vantrel_auth/auth_providers.h"
+#include "vantrel_pantrix/desktop/desktop_commands.h"
+#include "vantrel_pantrix/features/offline/offline_providers.h"
+#include "vantrel_pantrix/features/offline/offline_sync.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+// The app window as the program shows it (menus and shortcuts on), driven by
+// real key events.
+class DesktopMenus : public ::testing::Test {
+protected:
+    DesktopMenus() { DesktopCommands::setMenusShown(true); }
+    ~DesktopMenus() override { DesktopCommands::setMenusShown(false); }
+
+    /// A guest on the lists screen.
+    void openLists(AppHarness& h)
+    {
+        ASSERT_TRUE(h.ui.waitFor([&] { return h.container().read(authProvider).status() != AuthStatus::unknown; }));
+        h.auth()->continueAsGuest();
+        h.app->go(QStringLiteral("/"));
+        ASSERT_TRUE(h.ui.waitFor([&] { return h.ui.shows(QStringLiteral("new-list-button")); }));
+    }
+    std::shared_ptr<OfflineSync> engine(AppHarness& h) { return h.container().read(offlineSyncProvider); }
+};
+
+TEST_F(DesktopMenus, TheMenuBarSitsAboveThePage)
+{
+    AppHarness h;
+    QQuickItem* bar = h.ui.visibleItem(QStringLiteral("desktop-menu-bar"));
+    ASSERT_TRUE(bar);
+    ASSERT_TRUE(h.ui.waitFor([&] { return h.ui.shows(QStringLiteral("login-email")); }));
+    QQuickItem* page = h.ui.visibleItem(QStringLiteral("login-screen"));
+    ASSERT_TRUE(page);
+    EXPECT_GE(QuickWindow::sceneRect(page).top(), QuickWindow::sceneRect(bar).bottom() - 0.5);
+}
+
+TEST_F(DesktopMenus, KeysOpenSettingsAndTheNewListPrompt)
+{
+    AppHarness h;
+    ASSERT_NO_FATAL_FAILURE(openLists(h));
+    h.ui.key(Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_TRUE(h.ui.waitFor([&] { return h.ui.shows(QStringLiteral("settings-dialog")); }));
+    h.ui.key(Qt::Key_Escape);
+    EXPECT_TRUE(h.ui.waitFor([&] { return !h.ui.shows(QStringLiteral("settings-dialog")); }));
+    // A guest asking for a new list is asked to sign in first.
+    h.ui.key(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(h.ui.waitFor([&] { return h.ui.shows(QStringLiteral("sign-in-prompt")); }));
+}
+
+TEST_F(DesktopMenus, NewItemFocusesTheAddFieldAndFindMovesToTheItem)
+{
+    AppHarness h;
+    ASSERT_NO_FATAL_FAILURE(openLists(h));
+    ASSERT_TRUE(h.ui.waitFor([&] { return engine(h) && engine(h)->isLoaded(); }));
+    engine(h)->addItem(OfflineSync::guestListId, QStringLiteral("Bread"));
+    const auto milk = engine(h)->addItem(OfflineSync::guestListId, QStringLiteral("Oat milk"));
+    ASSERT_TRUE(milk);
+    h.app->push(QStringLiteral("/lists/") + OfflineSync::guestListId);
+    ASSERT_TRUE(h.ui.waitFor([&] { return h.ui.shows(QStringLiteral("add-item-field")); }));
+
+    h.ui.key(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(h.ui.waitFor([&] { return h.ui.visibleItem(QStringLiteral("add-item-field"))->hasActiveFocus(); }));
+
+    h.ui.key(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(h.ui.waitFor([&] { return h.ui.shows(QStringLiteral("find-field")); }));
+    h.ui.typeText(QStringLiteral("MILK"));
+    h.ui.key(Qt::Key_Return);
+    QQuickItem* row = h.ui.find(QStringLiteral("item-") + *milk);
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(h.ui.waitFor([&] { return row->hasActiveFocus(); }));
+}
+
+TEST_F(DesktopMenus, ChoosingAnEntryRunsItsCommand)
+{
+    AppHarness h;
+    ASSERT_NO_FATAL_FAILURE(openLists(h));
+    QObject* file = h.ui.find<QObject>(QStringLiteral("menu-file"));
+    ASSERT_TRUE(file);
+    QMetaObject::invokeMethod(file, "open");
+    ASSERT_TRUE(h.ui.waitFor([&] { return h.ui.shows(QStringLiteral("menu-settings")); }));
+    EXPECT_EQ(h.ui.text(QStringLiteral("menu-keys-settings")), QStringLiteral("Ctrl+,"));
+    EXPECT_EQ(h.ui.text(QStringLiteral("menu-keys-quit")), QStringLiteral("Ctrl+Q"));
+    // Nothing to add an item to on the lists screen.
+    EXPECT_FALSE(h.ui.enabled(QStringLiteral("menu-new-item")));
+    h.ui.click(QStringLiteral("menu-settings"));
+    EXPECT_TRUE(h.ui.waitFor([&] { return h.ui.shows(QStringLiteral("settings-dialog")); }));
+}
+
+TEST_F(DesktopMenus, CtrlWClosesTheWindow)
+{
+    AppHarness h;
+    ASSERT_TRUE(h.view->isVisible());
+    h.ui.key(Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(h.ui.waitFor([&] { return !h.view->isVisible(); }));
+}
+
+// The menus in both themes, written to PANTRIX_SCREENSHOT_DIR.
+TEST_F(DesktopMenus, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("PANTRIX_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "PANTRIX_SCREENSHOT_DIR not set";
+    QDir().mkpath(dir);
+    for (const char* theme : {"light", "dark"}) {
+        AppHarness h({}, [&](AppHarness& hh) { hh.preferences->setString("theme_mode", theme); });
+        ASSERT_NO_FATAL_FAILURE(openLists(h));
+        for (const char* menu : {"file", "edit", "view"}) {
+            QObject* m = h.ui.find<QObject>(QStringLiteral("menu-") + QLatin1String(menu));
+            ASSERT_TRUE(m);
+            QMetaObject::invokeMethod(m, "open");
+            ASSERT_TRUE(h.ui.waitFor([&] { return m->property("opened").toBool(); }));
+            const QString file = dir + QStringLiteral("/desktop-menu-%1-%2.png").arg(QLatin1String(menu), QLatin1String(theme));
+            EXPECT_TRUE(h.ui.saveImage(file)) << file.toStdString();
+            QMetaObject::invokeMethod(m, "close");
+            h.ui.waitFor([&] { return !m->property("visible").toBool(); });
+        }
+    }
+}
+
+// Keyboard alone: Tab reaches a list's row, the menu key opens its menu,
+// Escape closes it and Enter opens the list; there Tab reaches an item's row,
+// Space checks the item and the menu key opens the item's menu.
+TEST_F(DesktopMenus, ListsAndItemsByKeyboardAlone)
+{
+    AppHarness h;
+    ASSERT_NO_FATAL_FAILURE(openLists(h));
+    ASSERT_TRUE(h.ui.waitFor([&] { return engine(h) && engine(h)->isLoaded(); }));
+    const auto milk = engine(h)->addItem(OfflineSync::guestListId, QStringLiteral("Milk"));
+    ASSERT_TRUE(milk);
+    const QString tile = QStringLiteral("list-tile-") + OfflineSync::guestListId;
+    auto focused = [&](const QString& key) {
+        QQuickItem* f = h.view->activeFocusItem();
+        return f && f->objectName() == key;
+    };
+    for (int i = 0; i < 12 && !focused(tile); ++i)
+        h.ui.key(Qt::Key_Tab);
+    ASSERT_TRUE(focused(tile));
+    h.ui.key(Qt::Key_Menu);
+    EXPECT_TRUE(h.ui.waitFor([&] { return h.ui.shows(QStringLiteral("list-menu-rename-") + OfflineSync::guestListId); }));
+    h.ui.key(Qt::Key_Escape);
+    EXPECT_TRUE(h.ui.waitFor([&] { return !h.ui.shows(QStringLiteral("list-menu-rename-") + OfflineSync::guestListId); }));
+    h.ui.key(Qt::Key_Return);
+    ASSERT_TRUE(h.ui.waitFor([&] { return h.ui.shows(QStringLiteral("add-item-field")); }));
+
+    const QString row = QStringLiteral("item-") + *milk;
+    for (int i = 0; i < 12 && !focused(row); ++i)
+        h.ui.key(Qt::Key_Tab);
+    ASSERT_TRUE(focused(row));
+    EXPECT_TRUE(h.ui.shows(QStringLiteral("item-focus-") + *milk)) << "the focus is not shown";
+    h.ui.key(Qt::Key_Menu);
+    EXPECT_TRUE(h.ui.waitFor([&] { return h.ui.shows(QStringLiteral("item-edit-") + *milk); }));
+    h.ui.key(Qt::Key_Escape);
+    h.ui.key(Qt::Key_Space);
+    EXPECT_TRUE(h.ui.waitFor([&] {
+        const auto items = engine(h)->itemsFor(OfflineSync::guestListId);
+        return std::any_of(items.begin(), items.end(), [&](const ListItem& i) { return i.id == *milk && i.checked; });
+    }));
+}
+
+// F2 and Del act on the item row that has the keyboard focus: F2 edits it,
+// Del deletes it.
+TEST_F(DesktopMenus, RenameAndDeleteActOnTheFocusedItem)
+{
+    AppHarness h;
+    ASSERT_NO_FATAL_FAILURE(openLists(h));
+    ASSERT_TRUE(h.ui.waitFor([&] { return engine(h) && engine(h)->isLoaded(); }));
+    const auto milk = engine(h)->addItem(OfflineSync::guestListId, QStringLiteral("Milk"));
+    ASSERT_TRUE(milk);
+    h.app->push(QStringLiteral("/lists/") + OfflineSync::guestListId);
+    ASSERT_TRUE(h.ui.waitFor([&] { return h.ui.shows(QStringLiteral("add-item-field")); }));
+    QQuickItem* row = h.ui.find(QStringLiteral("item-") + *milk);
+    ASSERT_TRUE(row);
+    row->forceActiveFocus(Qt::TabFocusReason);
+
+    h.ui.key(Qt::Key_F2);
+    ASSERT_TRUE(h.ui.waitFor([&] { return h.ui.shows(QStringLiteral("item-edit-name-field")); }));
+    EXPECT_EQ(h.ui.text(QStringLiteral("item-edit-name-field")), QStringLiteral("Milk"));
+    h.ui.key(Qt::Key_Escape);
+    ASSERT_TRUE(h.ui.waitFor([&] { return !h.ui.shows(QStringLiteral("item-edit-name-field")); }));
+
+    row->forceActiveFocus(Qt::TabFocusReason);
+    h.ui.key(Qt::Key_Delete);
+    EXPECT_TRUE(h.ui.waitFor([&] {
+        const auto items = engine(h)->itemsFor(OfflineSync::guestListId);
+        return std::none_of(items.begin(), items.end(), [&](const ListItem& i) { return i.id == *milk; });
+    }));
+}
