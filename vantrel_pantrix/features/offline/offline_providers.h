@@ -45,5 +45,6 @@ extern const Provider<std::shared_ptr<CacheStore>> cacheStoreProvider;
 /// The base interval between syncs: 20 seconds.
 extern const Provider<std::chrono::milliseconds> syncIntervalProvider;
 /// The engine of the current user key, started on creation; null without a user.
+/// With a lifecycle, a signed-in engine also gets live updates (`LiveUpdates`).
 /// A new key disposes the old engine and builds a new one.
 extern const Provider<std::shared_ptr<OfflineSync>> offlineSyncProvider;
