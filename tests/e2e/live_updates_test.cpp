@@ -93,7 +93,7 @@ TEST_F(LiveUpdatesTest, FailuresRetryAfterADoublingDelayUntilTheServiceAnswers)
     ASSERT_TRUE(eventually([&] { return live.isWaiting(); }));
     addItem(ann, week.id, "Milk");
     ASSERT_TRUE(eventually([&] { return phone.hasItem(week.id, "Milk"); }));
-    EXPECT_EQ(live.failures(), 0);
+    EXPECT_TRUE(eventually([&] { return live.failures() == 0; }));
 }
 
 class ShortLiveWait : public LiveUpdatesTest {

@@ -94,7 +94,6 @@ QCoro::Task<> LiveUpdates::waitOnce(qint64 version, quint64 round)
         co_return;
     m_waiting = false;
     m_abort.reset();
-    m_failures = 0; // the service answered
     if (answer.changed) {
         ++m_wakeUps;
         const auto engine = m_engine.lock();
@@ -112,6 +111,7 @@ QCoro::Task<> LiveUpdates::waitOnce(qint64 version, quint64 round)
             co_return;
         }
     }
+    m_failures = 0;
     waitIfIdle();
 }
 

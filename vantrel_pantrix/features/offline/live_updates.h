@@ -40,7 +40,8 @@ public:
     bool isWaiting() const { return m_waiting; }
     /// The service answered 404: no live updates for this engine.
     bool isUnsupported() const { return m_unsupported; }
-    /// Failures in a row since the last answer.
+    /// Failures in a row: requests that failed, and syncs after a change that could
+    /// not pull. An answer that leaves nothing to catch up resets it.
     int failures() const { return m_failures; }
     /// Requests sent so far, and those answered "changed".
     int requests() const { return m_requests; }
