@@ -51,6 +51,8 @@ public:
     std::int64_t changeSeq();
     /// The counter as this transaction sees it.
     std::int64_t counter();
+    /// The value `changeSeq` stamped with, when this transaction changed anything.
+    std::optional<std::int64_t> stampedSeq() const { return seq; }
 
 private:
     Database& database;

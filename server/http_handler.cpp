@@ -4,6 +4,7 @@
 #include "server/api_error.h"
 #include "server/scope.h"
 #include "server/service_state.h"
+#include "server/sync.h"
 #include "server/text.h"
 
 #include <httplib.h>
@@ -90,6 +91,8 @@ void Router::add(const char* method, const std::string& pattern, Access access,
             const bool writes = access == Access::write;
             bool renewLater = false;
             Reply reply;
+            std::optional<std::int64_t> stamped;
+            std::vector<std::int64_t> concerned;
             {
                 Transaction tx(state.database,
                                writes ? Transaction::Mode::write : Transaction::Mode::read);
@@ -100,10 +103,14 @@ void Router::add(const char* method, const std::string& pattern, Access access,
                 renewLater = caller.renewal && !writes;
                 Call call{request, scope, *token};
                 reply = handler(call);
+                stamped = tx.stampedSeq();
+                if (stamped) concerned = accountsSeeing(scope, *stamped);
                 tx.commit();
             }
+            if (stamped) state.waiters.notify(*stamped, concerned);
             if (renewLater) renewAfterRead(state, *token);
             pruneWhenDue(state);
+            if (reply.after) reply = reply.after();
             writeReply(response, reply);
         });
     };

@@ -20,10 +20,19 @@ struct ServiceState;
 
 /// What a handler answers: a status and a JSON body (none for 204).
 struct Reply {
+    Reply() = default;
+    Reply(int status, OrderedJson body, std::function<Reply()> after = nullptr)
+        : status(status), body(std::move(body)), after(std::move(after)) {}
+
     int status = 200;
     OrderedJson body;
 
+    /// When set, the request's reply is what this gives, run after the
+    /// transaction ended (for a reply that waits).
+    std::function<Reply()> after;
+
     static Reply ok(OrderedJson body) { return {200, std::move(body)}; }
+    static Reply later(std::function<Reply()> after) { return {200, nullptr, std::move(after)}; }
     static Reply noContent() { return {204, nullptr}; }
     /// 201 for a record the request made, 200 for one a retry found again.
     static Reply added(AddResult result) {

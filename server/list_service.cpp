@@ -77,6 +77,8 @@ bool ListService::listen() { return http->listen_after_bind(); }
 
 void ListService::stop() { http->stop(); }
 
+std::size_t ListService::waitingRequests() const { return state->waiters.size(); }
+
 bool ListService::usesTls() const { return !state->config.certificatePath.empty(); }
 
 } // namespace pantrix::server

@@ -28,6 +28,8 @@ public:
     bool listen();
     void stop();
     bool usesTls() const;
+    /// Live-updates requests waiting for a change now.
+    std::size_t waitingRequests() const;
 
 private:
     std::unique_ptr<ServiceState> state;

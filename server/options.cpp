@@ -32,6 +32,15 @@ void parseListen(const std::string& value, Options& options) {
     options.port = number;
 }
 
+Micros parseWaitSeconds(const std::string& value) {
+    int seconds = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+    if (value.empty() || ec != std::errc() || end != value.data() + value.size() || seconds < 1 ||
+        seconds > 25)
+        throw std::invalid_argument("--live-wait must be a number of seconds from 1 to 25.");
+    return Micros(seconds) * 1'000'000;
+}
+
 } // namespace
 
 Options parseOptions(const std::vector<std::string>& args) {
@@ -47,6 +56,8 @@ Options parseOptions(const std::vector<std::string>& args) {
         else if (arg == "--db") options.config.databasePath = value();
         else if (arg == "--cert") options.config.certificatePath = value();
         else if (arg == "--key") options.config.privateKeyPath = value();
+        else if (arg == "--live-wait") options.config.waitTimeout = parseWaitSeconds(value());
+        else if (arg == "--no-live-updates") options.config.liveUpdates = false;
         else if (arg == "--fast-password-hashing")
             options.config.passwordHashing = PasswordHashing::fastForTests();
         else throw std::invalid_argument("Unknown option " + arg + ". See --help.");
@@ -69,6 +80,10 @@ std::string usageText() {
            "                           (default pantrix.db)\n"
            "  --cert FILE              TLS certificate chain (PEM); serves HTTPS\n"
            "  --key FILE               TLS private key (PEM); needed with --cert\n"
+           "  --live-wait SECONDS      longest wait of a live-updates request, 1 to 25\n"
+           "                           (default 25)\n"
+           "  --no-live-updates        no live-updates endpoint (for a reverse proxy\n"
+           "                           that cannot hold a request open)\n"
            "  --fast-password-hashing  cheapest password hashing, for test runs only\n"
            "  -h, --help               show this text\n";
 }

@@ -22,6 +22,11 @@ struct ServiceConfig {
     /// Removals older than this are forgotten; a sync from before them is full.
     Micros removalRetention = Micros(90) * 24 * 3600 * 1'000'000;
 
+    /// A live-updates request is answered "nothing changed" after this long.
+    Micros waitTimeout = Micros(25) * 1'000'000;
+    /// Off: the live-updates endpoint is missing, as on a service before it.
+    bool liveUpdates = true;
+
     std::size_t maxBodyBytes = 256 * 1024;
     int maxStoresPerList = 100;
     int maxOwnedLists = 100;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/change_waiters.h"
 #include "server/database.h"
 #include "server/service_config.h"
 
@@ -14,6 +15,8 @@ struct ServiceState {
 
     ServiceConfig config;
     Database database;
+    /// Live-updates requests waiting for a change.
+    ChangeWaiters waiters{std::make_shared<SteadyServiceClock>()};
     /// When old removals and expired tokens are next cleared away.
     std::atomic<Micros> nextPrune{0};
 };

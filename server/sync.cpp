@@ -14,14 +14,32 @@ namespace {
 // halves are separate selects so that each one can use the (list, seq) index.
 std::string recordQuery(const char* columns, const char* table, const char* alias,
                         const char* order, bool full) {
+    const std::string orderBy = order ? std::string(" ORDER BY ") + order : std::string();
     const std::string listKey = std::string(alias) + (std::string(table) == "lists" ? ".id" : ".list_id");
     const std::string select = std::string("SELECT ") + columns + " FROM " + table + " " + alias +
                                " JOIN memberships m ON m.list_id = " + listKey +
                                " WHERE m.user_id = ?1";
-    if (full) return select + " ORDER BY " + order;
+    if (full) return select + orderBy;
     return select + " AND m.since <= ?2 AND " + alias + ".seq > ?2 UNION ALL " + select +
-           " AND m.since > ?2 ORDER BY " + order;
+           " AND m.since > ?2" + orderBy;
 }
+
+// The removals that a caller (?1) sees after a counter value (?2): their own
+// list removals only while they still lack access; removals inside a list for
+// whoever can see that list now.
+constexpr const char* removalsSeen =
+    "FROM removals r WHERE r.seq > ?2 AND ("
+    " (r.user_id = ?1 AND NOT EXISTS (SELECT 1 FROM memberships x"
+    "   WHERE x.list_id = r.list_id AND x.user_id = ?1))"
+    " OR (r.user_id IS NULL AND EXISTS (SELECT 1 FROM memberships x"
+    "   WHERE x.list_id = r.list_id AND x.user_id = ?1)))";
+
+struct RecordTable {
+    const char* table;
+    const char* alias;
+};
+constexpr RecordTable recordTables[] = {
+    {"lists", "l"}, {"items", "i"}, {"stores", "s"}, {"sections", "c"}};
 
 template <typename Reader>
 OrderedJson collect(Scope& scope, const std::string& sql, std::int64_t since, Reader read) {
@@ -34,15 +52,8 @@ OrderedJson collect(Scope& scope, const std::string& sql, std::int64_t since, Re
 }
 
 OrderedJson removalsAfter(Scope& scope, std::int64_t since) {
-    // A person's own list removals only while they still lack access;
-    // removals inside a list for whoever can see that list now.
-    Statement select(scope.db(),
-                     "SELECT r.kind, r.record_id, r.list_id FROM removals r WHERE r.seq > ?2 AND ("
-                     " (r.user_id = ?1 AND NOT EXISTS (SELECT 1 FROM memberships x"
-                     "   WHERE x.list_id = r.list_id AND x.user_id = ?1))"
-                     " OR (r.user_id IS NULL AND EXISTS (SELECT 1 FROM memberships x"
-                     "   WHERE x.list_id = r.list_id AND x.user_id = ?1)))"
-                     " ORDER BY r.seq, r.rowid");
+    Statement select(scope.db(), std::string("SELECT r.kind, r.record_id, r.list_id ") +
+                                     removalsSeen + " ORDER BY r.seq, r.rowid");
     select.bind(1, scope.userId).bind(2, since);
     auto removed = OrderedJson::array();
     while (select.step()) {
@@ -57,11 +68,60 @@ OrderedJson removalsAfter(Scope& scope, std::int64_t since) {
     return removed;
 }
 
+bool exists(Scope& scope, const std::string& sql, std::int64_t since) {
+    Statement select(scope.db(), "SELECT EXISTS (" + sql + ")");
+    select.bind(1, scope.userId).bind(2, since);
+    select.step();
+    return select.integer(0) != 0;
+}
+
+bool answerIsFull(Scope& scope, std::optional<std::int64_t> since, std::int64_t counter) {
+    return !since || *since > counter || *since < removalsFloor(scope.tx);
+}
+
 } // namespace
+
+ChangeCheck checkChanges(Scope& scope, std::int64_t since) {
+    const auto counter = scope.tx.counter();
+    if (answerIsFull(scope, since, counter)) return {true, counter};
+    for (const auto& [table, alias] : recordTables) {
+        if (exists(scope, recordQuery("1", table, alias, nullptr, false), since))
+            return {true, counter};
+    }
+    return {exists(scope, std::string("SELECT 1 ") + removalsSeen, since), counter};
+}
+
+std::vector<std::int64_t> accountsSeeing(Scope& scope, std::int64_t seq) {
+    // Every change of a transaction is in a list the writer can see at its end,
+    // or it is a removal (kept with the list's id). Members of a list whose
+    // records carry `seq` see them; a person who joined at `seq` sees the whole
+    // list; removals go to whom the sync gives them.
+    std::string touched;
+    for (const auto& record : recordTables) {
+        const std::string table = record.table;
+        const std::string listKey = table == "lists" ? "id" : "list_id";
+        touched += " OR EXISTS (SELECT 1 FROM " + table + " WHERE " + listKey +
+                   " = w.list_id AND seq = ?2)";
+    }
+    Statement select(
+        scope.db(),
+        "SELECT m.user_id FROM memberships m WHERE m.list_id IN ("
+        "  SELECT w.list_id FROM memberships w WHERE w.user_id = ?1 AND (0" + touched + ")"
+        "  UNION SELECT r.list_id FROM removals r WHERE r.seq = ?2 AND r.user_id IS NULL)"
+        " UNION SELECT m.user_id FROM memberships m WHERE m.since = ?2 AND m.list_id IN ("
+        "  SELECT w.list_id FROM memberships w WHERE w.user_id = ?1)"
+        " UNION SELECT r.user_id FROM removals r WHERE r.seq = ?2 AND r.user_id IS NOT NULL"
+        "  AND NOT EXISTS (SELECT 1 FROM memberships x WHERE x.list_id = r.list_id"
+        "   AND x.user_id = r.user_id)");
+    select.bind(1, scope.userId).bind(2, seq);
+    std::vector<std::int64_t> accounts;
+    while (select.step()) accounts.push_back(select.integer(0));
+    return accounts;
+}
 
 OrderedJson fetchChanges(Scope& scope, std::optional<std::int64_t> since) {
     const auto counter = scope.tx.counter();
-    const bool full = !since || *since > counter || *since < removalsFloor(scope.tx);
+    const bool full = answerIsFull(scope, since, counter);
     const auto from = full ? 0 : *since;
     OrderedJson answer;
     answer["version"] = counter;

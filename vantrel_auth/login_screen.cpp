@@ -6,6 +6,7 @@
 #include "vantrel_core/platform/provider_container.h"
 
 #include <QCoroCore>
+#include <algorithm>
 #include <cstdio>
 
 LoginErrors validateLogin(const QString& email, const QString& password)
@@ -16,6 +17,21 @@ LoginErrors validateLogin(const QString& email, const QString& password)
     if (password.isEmpty())
         errors.password = QStringLiteral("Enter your password");
     return errors;
+}
+
+QString signInFailureText(const ApiException& error)
+{
+    if (error.statusCode != 429)
+        return error.message;
+    if (!error.retryAfter)
+        return QStringLiteral("Too many attempts. Try again later.");
+    const qint64 seconds = std::max<qint64>(1, error.retryAfter->count());
+    if (seconds == 1)
+        return QStringLiteral("Too many attempts. Try again in 1 second.");
+    if (seconds < 120)
+        return QStringLiteral("Too many attempts. Try again in %1 seconds.").arg(seconds);
+    const qint64 minutes = (seconds + 59) / 60;
+    return QStringLiteral("Too many attempts. Try again in %1 minutes.").arg(minutes);
 }
 
 SignInForm::SignInForm(QObject* parent) : QObject(parent) {}
@@ -97,7 +113,7 @@ QCoro::Task<> SignInForm::submitTask()
             self->host()->go(QStringLiteral("/"));
     } catch (const ApiException& e) {
         if (self) {
-            self->m_error = e.message;
+            self->m_error = signInFailureText(e);
             emit self->statusChanged();
         }
     } catch (const std::exception& e) {

@@ -22,6 +22,11 @@ struct LoginErrors {
 /// The login form's checks: the e-mail is trimmed first, the password is not.
 LoginErrors validateLogin(const QString& email, const QString& password);
 
+class ApiException;
+/// The error line of a refused sign-in: the service's message, or for too
+/// many attempts (429) how long to wait, from its "Retry-After".
+QString signInFailureText(const ApiException& error);
+
 /// What the login and register screens share: the busy state, the error line,
 /// the guest warning, and the submission.
 class SignInForm : public QObject {

@@ -80,6 +80,11 @@ void ApiClient::setOnInvalidToken(std::function<void()> callback) { *m_onInvalid
 
 QCoro::Task<std::optional<Json>> ApiClient::get(QString path) { return send("GET", std::move(path), std::nullopt); }
 
+QCoro::Task<std::optional<Json>> ApiClient::get(QString path, const QObject* abortWith)
+{
+    return send("GET", std::move(path), std::nullopt, abortWith);
+}
+
 QCoro::Task<std::optional<Json>> ApiClient::post(QString path, std::optional<Json> body)
 {
     return send("POST", std::move(path), body ? std::move(body) : std::optional<Json>(Json::object()));
@@ -92,7 +97,8 @@ QCoro::Task<std::optional<Json>> ApiClient::patch(QString path, Json body)
 
 QCoro::Task<std::optional<Json>> ApiClient::del(QString path) { return send("DELETE", std::move(path), std::nullopt); }
 
-QCoro::Task<std::optional<Json>> ApiClient::send(QByteArray method, QString path, std::optional<Json> body)
+QCoro::Task<std::optional<Json>> ApiClient::send(QByteArray method, QString path, std::optional<Json> body,
+                                                 const QObject* abortWith)
 {
     // Everything the request needs is copied first: the client may go away
     // while the request runs.
@@ -102,6 +108,7 @@ QCoro::Task<std::optional<Json>> ApiClient::send(QByteArray method, QString path
     auto onInvalidToken = m_onInvalidToken;
     const auto idleTimeout = m_idleTimeout;
     const QUrl url(m_baseUrl + path);
+    const QPointer<const QObject> abortGuard = abortWith;
 
     std::optional<QString> token;
     if (tokenStore)
@@ -126,6 +133,15 @@ QCoro::Task<std::optional<Json>> ApiClient::send(QByteArray method, QString path
     // The idle limit: restarted whenever anything moves on the connection.
     std::shared_ptr<OneShotTimer> idle = clock->createTimer();
     QPointer<QNetworkReply> guard = reply.get();
+    if (abortWith) {
+        if (!abortGuard)
+            reply->abort();
+        else
+            QObject::connect(abortGuard.data(), &QObject::destroyed, reply.get(), [guard] {
+                if (guard)
+                    guard->abort();
+            });
+    }
     auto restart = [idle, guard, idleTimeout] {
         idle->start(idleTimeout, [guard] {
             if (guard)

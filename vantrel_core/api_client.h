@@ -13,6 +13,7 @@
 
 class Clock;
 class QNetworkAccessManager;
+class QObject;
 class TokenStore;
 
 /// The one door to the list service: sends JSON requests with the session's
@@ -36,6 +37,9 @@ public:
     ApiClient& operator=(const ApiClient&) = delete;
 
     QCoro::Task<std::optional<Json>> get(QString path);
+    /// A GET that its caller may end early: destroying `abortWith` aborts it,
+    /// and it fails as "network". For requests the service holds open.
+    QCoro::Task<std::optional<Json>> get(QString path, const QObject* abortWith);
     /// Without a body, the empty object {} is sent.
     QCoro::Task<std::optional<Json>> post(QString path, std::optional<Json> body = std::nullopt);
     QCoro::Task<std::optional<Json>> patch(QString path, Json body);
@@ -47,7 +51,8 @@ public:
     void setIdleTimeout(std::chrono::milliseconds timeout) { m_idleTimeout = timeout; }
 
 private:
-    QCoro::Task<std::optional<Json>> send(QByteArray method, QString path, std::optional<Json> body);
+    QCoro::Task<std::optional<Json>> send(QByteArray method, QString path, std::optional<Json> body,
+                                          const QObject* abortWith = nullptr);
 
     QString m_baseUrl;
     std::shared_ptr<TokenStore> m_tokenStore;

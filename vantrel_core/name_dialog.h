@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vantrel_core/service_limits.h"
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -19,7 +20,8 @@ class NameDialogRules : public QObject {
 public:
     using QObject::QObject;
     /// The most characters a name may have, in every use of the dialog.
-    static constexpr int maxLength = 100;
+    static constexpr int maxLength = pantrix::limits::listNameLength;
+    static_assert(maxLength <= pantrix::limits::storeNameLength && maxLength <= pantrix::limits::sectionNameLength);
     int maximumLength() const { return maxLength; }
 
     Q_INVOKABLE bool canSubmit(const QString& text) const { return nameDialogResult(text).has_value(); }

@@ -270,6 +270,29 @@ TEST_F(ApiClientTest, SilentConnectionFailsAfterTheIdleLimit)
     expectNetworkFailure(failureOf(std::move(call)));
 }
 
+TEST_F(ApiClientTest, AHeldRequestEndsWhenItsCallerLetsGo)
+{
+    server.enqueue(ScriptedResponse::hang());
+    server.enqueue(ScriptedResponse::hang());
+    auto owner = std::make_unique<QObject>();
+    auto held = client->get("/v1/sync/wait?version=3", owner.get());
+    auto other = client->get("/v1/sync");
+    ASSERT_TRUE(server.waitForRequests(2));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(held.isReady());
+
+    owner.reset();
+    expectNetworkFailure(failureOf(std::move(held)));
+    EXPECT_FALSE(other.isReady()); // only the request given the owner ends
+
+    // An owner already gone ends the request at once.
+    auto gone = std::make_unique<QObject>();
+    const QObject* dangling = gone.get();
+    auto late = client->get("/v1/sync/wait?version=3", dangling);
+    gone.reset();
+    expectNetworkFailure(failureOf(std::move(late)));
+}
+
 TEST_F(ApiClientTest, PlainHttpOnlyToLoopbackHosts)
 {
     struct Case {

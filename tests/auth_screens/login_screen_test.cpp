@@ -69,6 +69,32 @@ TEST_F(AuthScreens, ServiceErrorsShowTheirMessageInTheErrorLine)
     EXPECT_FALSE(ui.item("login-submit")->property("busy").toBool());
 }
 
+TEST_F(AuthScreens, TooManyAttemptsSayHowLongToWait)
+{
+    struct Case {
+        QByteArray retryAfter; ///< none when empty
+        QString shown;
+    };
+    const Case cases[] = {
+        {"30", "Too many attempts. Try again in 30 seconds."},
+        {"1", "Too many attempts. Try again in 1 second."},
+        {"300", "Too many attempts. Try again in 5 minutes."},
+        {"", "Too many attempts. Try again later."},
+    };
+    ui.type("login-email", "ann@example.com");
+    ui.type("login-password", "nope");
+    for (const Case& c : cases) {
+        auto answer = refused(429, "too_many_attempts", "Too many sign-in attempts.");
+        if (!c.retryAfter.isEmpty())
+            answer.headers.append(qMakePair(QByteArray("Retry-After"), c.retryAfter));
+        server.enqueue(answer);
+        ui.click("login-submit");
+        ASSERT_TRUE(ui.waitFor([&] { return ui.text("login-error") == c.shown; })) << c.shown.toStdString();
+        ASSERT_TRUE(ui.waitFor([&] { return ui.item("login-submit")->isEnabled(); }));
+    }
+    EXPECT_EQ(location(), "/login");
+}
+
 TEST_F(AuthScreens, GuestWarningFromTheLoginScreen)
 {
     ui.type("login-email", "kept@example.com");

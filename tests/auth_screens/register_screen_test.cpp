@@ -67,6 +67,20 @@ TEST_F(RegisterScreen, TakenEmailShowsTheServiceMessage)
     EXPECT_EQ(location(), "/register");
 }
 
+TEST_F(RegisterScreen, TooManyAttemptsSayHowLongToWait)
+{
+    auto answer = refused(429, "too_many_attempts", "Too many attempts.");
+    answer.headers.append(qMakePair(QByteArray("Retry-After"), QByteArray("45")));
+    server.enqueue(answer);
+    ui.type("register-email", "ann@example.com");
+    ui.type("register-password", "longenough");
+    ui.type("register-confirm", "longenough");
+    ui.click("register-submit");
+    ASSERT_TRUE(ui.waitFor([&] { return ui.shows("register-error"); }));
+    EXPECT_EQ(ui.text("register-error"), "Too many attempts. Try again in 45 seconds.");
+    EXPECT_EQ(location(), "/register");
+}
+
 TEST_F(RegisterScreen, GuestWarningButtonsLeadBackOrToLogin)
 {
     ui.type("register-email", "kept@example.com");

@@ -4,6 +4,7 @@
 
 #include "vantrel_pantrix/features/lists/list_repository.h"
 #include "vantrel_pantrix/features/offline/cache_store.h"
+#include "vantrel_pantrix/features/offline/live_updates.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
@@ -94,8 +95,15 @@ void Device::startEngine(const QString& userId, std::shared_ptr<ListRepository> 
     settleEvents();
 }
 
+LiveUpdates& Device::startLiveUpdates(std::shared_ptr<AppLifecycle> lifecycle)
+{
+    m_live = std::make_unique<LiveUpdates>(m_engine, m_repository, m_clock, std::move(lifecycle));
+    return *m_live;
+}
+
 void Device::stop()
 {
+    m_live.reset();
     if (!m_engine)
         return;
     awaitFuture(m_engine->persist());

@@ -14,8 +14,10 @@
 #include <memory>
 #include <vector>
 
+class AppLifecycle;
 class Clock;
 class ListRepository;
+class LiveUpdates;
 
 /// The engine with its cache writes reachable, so a test can wait for them.
 class DeviceEngine final : public OfflineSync {
@@ -60,6 +62,9 @@ public:
     /// One sync run that starts now, waited for with its cache writes (after
     /// the run in progress, if any).
     void sync();
+    /// Keeps a live-updates request open while `lifecycle` is in the
+    /// foreground, until the engine stops.
+    LiveUpdates& startLiveUpdates(std::shared_ptr<AppLifecycle> lifecycle);
     /// Cuts or restores the connection to the service.
     void setOnline(bool online);
     /// The connections opened from now on take these faults in order.
@@ -98,6 +103,7 @@ private:
     std::unique_ptr<FilePreferencesStore> m_prefs;
     std::shared_ptr<CacheStore> m_cache;
     std::shared_ptr<DeviceEngine> m_engine;
+    std::unique_ptr<LiveUpdates> m_live;
     std::vector<QString> m_notices;
     OutcomeLog m_outcomes;
 };

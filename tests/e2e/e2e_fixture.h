@@ -26,7 +26,7 @@ protected:
     {
         if (!ReferenceService::available())
             GTEST_SKIP() << "this build has no reference list service";
-        service = std::make_unique<ReferenceService>();
+        service = std::make_unique<ReferenceService>(ReferenceService::defaultProgram(), serviceOptions());
         ASSERT_TRUE(service->started());
         ann = service->registerUser("ann@example.com");
         bea = service->registerUser("bea@example.com");
@@ -36,6 +36,9 @@ protected:
         devices.clear();
         settleEvents();
     }
+
+    /// Extra command-line options of the service.
+    virtual QStringList serviceOptions() const { return {}; }
 
     /// A new device of the account (its own session), not started yet.
     Device& newDevice(const ServiceAccount& account)

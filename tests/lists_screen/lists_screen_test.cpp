@@ -185,6 +185,23 @@ TEST_F(AppFixture, CancellingTheNewListDialogDoesNothing)
     EXPECT_FALSE(snackBars().visible());
 }
 
+TEST_F(AppFixture, ListsSharedWithThePersonCountTowardsTheServicesLimitOfAllLists)
+{
+    std::vector<ShoppingList> lists;
+    for (int n = 1; n <= 10; ++n)
+        lists.push_back({QString::number(n), QStringLiteral("List %1").arg(n), "owner", 1});
+    for (int n = 1000; lists.size() < 200u; ++n)
+        lists.push_back({QString::number(n), QStringLiteral("Shared %1").arg(n), "member", 1});
+    startSignedIn(lists);
+    const auto before = server.requests().size();
+
+    ui.click("new-list-button");
+    EXPECT_FALSE(ui.shows("new-list-dialog"));
+    EXPECT_TRUE(ui.shows("snack-bar"));
+    EXPECT_EQ(ui.text("snack-bar-text"), "You can have at most 200 lists, shared ones included. Delete one to make room.");
+    EXPECT_EQ(server.requests().size(), before);
+}
+
 TEST_F(AppFixture, OwnedListsAreLimitedToAHundredButSharedOnesDoNotCount)
 {
     std::vector<ShoppingList> lists;

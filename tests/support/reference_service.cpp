@@ -53,13 +53,14 @@ QString ReferenceService::defaultProgram()
 #endif
 }
 
-ReferenceService::ReferenceService(const QString& program)
+ReferenceService::ReferenceService(const QString& program, const QStringList& options)
 {
     if (program.isEmpty() || !m_dir.isValid())
         return;
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.start(program,
-                    {"--listen", "127.0.0.1:0", "--db", m_dir.filePath("lists.db"), "--fast-password-hashing"});
+    m_process.start(program, QStringList{"--listen", "127.0.0.1:0", "--db", m_dir.filePath("lists.db"),
+                                         "--fast-password-hashing"}
+                                 + options);
     if (!m_process.waitForStarted())
         return;
     const QRegularExpression listening(QStringLiteral("listening on (\\S+)"));

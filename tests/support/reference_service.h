@@ -27,8 +27,9 @@ public:
     /// Whether this build has the program.
     static bool available() { return !defaultProgram().isEmpty(); }
 
-    /// Starts the service; `baseUrl` is empty when it could not start.
-    explicit ReferenceService(const QString& program = defaultProgram());
+    /// Starts the service with the extra command-line `options`; `baseUrl`
+    /// is empty when it could not start.
+    explicit ReferenceService(const QString& program = defaultProgram(), const QStringList& options = {});
     ~ReferenceService();
     ReferenceService(const ReferenceService&) = delete;
     ReferenceService& operator=(const ReferenceService&) = delete;

@@ -74,6 +74,14 @@ QCoro::Task<SyncChanges> ListRepository::fetchChanges(std::optional<qint64> vers
     co_return SyncChanges::fromJson(answerValue(answer, "the sync answer"));
 }
 
+QCoro::Task<ChangesWaited> ListRepository::waitForChanges(qint64 version, const QObject* abortWith)
+{
+    auto api = m_api;
+    const auto answer = co_await api->get(QStringLiteral("/v1/sync/wait") + versionQuery(version), abortWith);
+    const Json& value = answerValue(answer, "the live-updates answer");
+    co_return ChangesWaited::fromJson(value);
+}
+
 QCoro::Task<std::vector<ShoppingList>> ListRepository::fetchLists()
 {
     return fetchAll<ShoppingList>(m_api, QStringLiteral("/v1/lists"), "lists");

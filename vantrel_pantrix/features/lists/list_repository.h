@@ -12,6 +12,7 @@
 #include <vector>
 
 class ApiClient;
+class QObject;
 
 /// The typed face of the list service: one call per endpoint (virtual, so that
 /// tests can stand in an in-process service). Every call fails
@@ -24,6 +25,10 @@ public:
 
     /// "/v1/sync", or "/v1/sync?version=" + version.
     virtual QCoro::Task<SyncChanges> fetchChanges(std::optional<qint64> version = std::nullopt);
+    /// "/v1/sync/wait?version=" + version: held open by the service until
+    /// something the account can see changed after `version`, or its wait
+    /// ran out. Destroying `abortWith` (when given) ends it early, failing as "network".
+    virtual QCoro::Task<ChangesWaited> waitForChanges(qint64 version, const QObject* abortWith = nullptr);
 
     virtual QCoro::Task<std::vector<ShoppingList>> fetchLists();
     virtual QCoro::Task<ShoppingList> createList(QString name);

@@ -17,6 +17,12 @@ RemovedEntity RemovedEntity::fromJson(const Json& value)
     };
 }
 
+ChangesWaited ChangesWaited::fromJson(const Json& value)
+{
+    json::requireObject(value, "the live-updates answer");
+    return {json::requireBool(value, "changed"), json::requireInt(value, "version")};
+}
+
 SyncChanges SyncChanges::fromJson(const Json& value)
 {
     json::requireObject(value, "the sync answer");

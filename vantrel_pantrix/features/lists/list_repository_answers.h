@@ -32,6 +32,15 @@ struct SyncChanges {
     bool operator==(const SyncChanges&) const = default;
 };
 
+/// The answer of the live-updates endpoint.
+struct ChangesWaited {
+    bool changed = false; ///< something the account can see changed after the version waited from
+    qint64 version = 0; ///< the service's change counter when it answered
+
+    static ChangesWaited fromJson(const Json& json);
+    bool operator==(const ChangesWaited&) const = default;
+};
+
 /// The answer's JSON; an empty answer where a value is expected is a type error.
 const Json& answerValue(const std::optional<Json>& answer, const char* what);
 

@@ -1,5 +1,6 @@
 #include "vantrel_pantrix/features/lists/lists_screen.h"
 
+#include "vantrel_core/service_limits.h"
 #include "vantrel_core/api_exception.h"
 #include "vantrel_core/context_menu.h"
 #include "vantrel_core/double_click_area.h"
@@ -138,6 +139,12 @@ QString ListsScreenState::newList()
             ++owned;
     if (owned >= maxOwnedLists) {
         showSnackBar(QStringLiteral("You can have at most 100 lists. Delete one to make room."));
+        return QStringLiteral("limit");
+    }
+    // Lists shared with the person count towards the service's limit too.
+    if (int(m_sync->lists().size()) >= pantrix::limits::listsPerAccount) {
+        showSnackBar(QStringLiteral("You can have at most %1 lists, shared ones included. Delete one to make room.")
+                         .arg(pantrix::limits::listsPerAccount));
         return QStringLiteral("limit");
     }
     return QStringLiteral("name");

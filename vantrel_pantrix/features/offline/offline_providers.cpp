@@ -7,6 +7,7 @@
 #include "vantrel_core/platform/random_source.h"
 #include "vantrel_pantrix/features/lists/list_repository.h"
 #include "vantrel_pantrix/features/offline/cache_store.h"
+#include "vantrel_pantrix/features/offline/live_updates.h"
 #include "vantrel_pantrix/features/offline/offline_sync.h"
 #include "vantrel_pantrix/features/offline/refusal_log.h"
 
@@ -110,6 +111,10 @@ const Provider<std::shared_ptr<OfflineSync>> offlineSyncProvider{
                 QObject::connect(platform.lifecycle.get(), &AppLifecycle::foregroundChanged, engine.get(),
                                  [e = engine.get()](bool foreground) { e->setActive(foreground); });
             ref.onDispose([connection] { QObject::disconnect(connection); });
+            // Changes of shared lists arrive while the window is in front.
+            std::shared_ptr<LiveUpdates> live(new LiveUpdates(engine, repository, *platform.clock, platform.lifecycle),
+                                              [platform](LiveUpdates* l) { delete l; });
+            ref.onDispose([live] { live->stop(); });
         }
         ref.onDispose([engine] { engine->dispose(); });
         return engine;

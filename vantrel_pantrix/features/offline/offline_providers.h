@@ -49,5 +49,6 @@ extern const Provider<std::chrono::milliseconds> syncIntervalProvider;
 /// guest and without a user. The engine of the same key reports to it.
 extern const Provider<std::shared_ptr<RefusalLog>> refusalLogProvider;
 /// The engine of the current user key, started on creation; null without a user.
+/// With a lifecycle, a signed-in engine also gets live updates (`LiveUpdates`).
 /// A new key disposes the old engine and builds a new one.
 extern const Provider<std::shared_ptr<OfflineSync>> offlineSyncProvider;

@@ -4,6 +4,7 @@
 #include "vantrel_pantrix/features/offline/check_offs.h"
 #include "vantrel_pantrix/features/offline/operation_words.h"
 #include "vantrel_pantrix/features/offline/outbox.h"
+#include "vantrel_core/service_limits.h"
 
 #include <QCoroTask>
 #include <QFuture>
@@ -42,8 +43,9 @@ class OfflineSync : public QObject, public std::enable_shared_from_this<OfflineS
 public:
     static constexpr double backoffFactor = 1.5;
     static constexpr std::chrono::microseconds maxDelay = std::chrono::hours(1);
-    static constexpr int maxUncheckedItems = 1000;
-    static constexpr int maxStoresPerList = 100;
+    static constexpr int maxUncheckedItems = pantrix::limits::uncheckedItemsPerList;
+    static constexpr int maxStoresPerList = pantrix::limits::storesPerList;
+    static constexpr int maxSectionsPerStore = pantrix::limits::sectionsPerStore;
     static inline const QString guestUserId = QStringLiteral("guest");
     static inline const QString guestListId = QStringLiteral("local");
     /// Rules reported for the guest slot's operations when its data is adopted.
@@ -83,6 +85,8 @@ public:
     /// Guest data found at start waits for adoption.
     bool hasPendingGuest() const { return m_pendingGuest.has_value(); }
     std::optional<UtcTime> lastSyncAt() const { return m_lastSyncAt; }
+    /// The "version" of the last successful pull; none before the first.
+    std::optional<qint64> serverVersion() const { return m_serverVersion; }
     /// The current back-off delay.
     std::chrono::microseconds delay() const { return m_delay; }
     const Outbox& outbox() const { return m_outbox; }
@@ -201,7 +205,11 @@ private:
 
     // Command helpers.
     qint64 versionOf(const QString& listId, const QString& itemId) const;
-    QString sectionIdFor(const QString& listId, const QString& storeId, const QString& name);
+    /// The store's section of that name, made when missing; none when the
+    /// store has no room for another section.
+    std::optional<QString> sectionIdFor(const QString& listId, const QString& storeId, const QString& name);
+    bool storeHasRoom(const QString& listId) const;
+    bool sectionHasRoom(const QString& listId, const QString& storeId) const;
     QString targetStoreId(const QString& listId);
     std::optional<QString> sectionNameOf(const QString& listId, const std::optional<QString>& sectionId) const;
     void queueMove(const QString& listId, const ListItem& item, const std::optional<QString>& storeId,

@@ -2,6 +2,8 @@
 // regroup and the cache is written once however many items there are.
 #include "offline_sync.h"
 
+#include "vantrel_core/service_limits.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -11,7 +13,12 @@ std::vector<QString> OfflineSync::addItems(const QString& listId, const std::vec
     if (!isLoaded() || items.empty())
         return {};
     const auto blank = [](const NewItem& item) { return item.name.trimmed().isEmpty(); };
-    if (std::any_of(items.begin(), items.end(), blank))
+    // One item the service would refuse makes the whole batch unsendable.
+    const auto tooLong = [](const NewItem& item) {
+        return item.name.trimmed().size() > pantrix::limits::itemNameLength
+            || (item.notes && item.notes->trimmed().size() > pantrix::limits::itemNotesLength);
+    };
+    if (std::any_of(items.begin(), items.end(), blank) || std::any_of(items.begin(), items.end(), tooLong))
         return {};
     const auto unchecked = std::count_if(items.begin(), items.end(), [](const NewItem& i) { return !i.checked; });
     if (uncheckedCount(listId) + unchecked > maxUncheckedItems)
@@ -22,7 +29,7 @@ std::vector<QString> OfflineSync::addItems(const QString& listId, const std::vec
         storeIds.insert(store.id);
     std::optional<QString> fallbackStore;
     // Sections found or made during this batch, by store and lower-cased name.
-    QHash<QString, QString> sections;
+    QHash<QString, std::optional<QString>> sections;
     std::vector<QString> ids;
     ids.reserve(items.size());
     for (const NewItem& item : items) {

@@ -13,6 +13,13 @@ bool sameLower(const QString& a, const QString& b)
     return a.toLower() == b.toLower();
 }
 
+/// Whether a text fits a length limit of the service (the service counts
+/// characters, which are never more than the UTF-16 units counted here).
+bool fits(const QString& text, int limit)
+{
+    return text.size() <= limit;
+}
+
 } // namespace
 
 QString OfflineSync::newClientId()
@@ -29,15 +36,29 @@ qint64 OfflineSync::versionOf(const QString& listId, const QString& itemId) cons
     return 0;
 }
 
-QString OfflineSync::sectionIdFor(const QString& listId, const QString& storeId, const QString& name)
+std::optional<QString> OfflineSync::sectionIdFor(const QString& listId, const QString& storeId, const QString& name)
 {
     for (const auto& section : sectionsFor(listId)) {
         if (section.storeId == storeId && sameLower(section.name, name))
             return section.id;
     }
+    if (!sectionHasRoom(listId, storeId) || !fits(name, pantrix::limits::sectionNameLength))
+        return std::nullopt;
     const QString clientId = newClientId();
     m_outbox.addSection(clientId, listId, name, storeId);
     return localIdFor(clientId);
+}
+
+bool OfflineSync::storeHasRoom(const QString& listId) const
+{
+    return int(storesFor(listId).size()) < maxStoresPerList;
+}
+
+bool OfflineSync::sectionHasRoom(const QString& listId, const QString& storeId) const
+{
+    const auto sections = sectionsFor(listId);
+    return std::count_if(sections.begin(), sections.end(), [&](const Section& s) { return s.storeId == storeId; })
+        < maxSectionsPerStore;
 }
 
 std::optional<QString> OfflineSync::defaultStoreFor(const QString& listId) const
@@ -93,7 +114,8 @@ std::optional<QString> OfflineSync::addItem(const QString& listId, const QString
                                             const std::optional<QString>& storeId)
 {
     const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty() || !isLoaded() || uncheckedCount(listId) >= maxUncheckedItems)
+    if (trimmed.isEmpty() || !isLoaded() || uncheckedCount(listId) >= maxUncheckedItems
+        || !fits(trimmed, pantrix::limits::itemNameLength))
         return std::nullopt;
     const auto stores = storesFor(listId);
     const bool knownStore =
@@ -116,7 +138,7 @@ bool OfflineSync::createStore(const QString& listId, const QString& name)
     if (trimmed.isEmpty() || !isLoaded())
         return false;
     const auto stores = storesFor(listId);
-    if (int(stores.size()) >= maxStoresPerList)
+    if (int(stores.size()) >= maxStoresPerList || !fits(trimmed, pantrix::limits::storeNameLength))
         return false;
     if (std::any_of(stores.begin(), stores.end(), [&](const Store& s) { return sameLower(s.name, trimmed); }))
         return false;
@@ -168,7 +190,7 @@ void OfflineSync::setNotesById(const QString& listId, const QString& itemId,
     if (!isLoaded())
         return;
     const auto normalized = normalizeNotes(notes);
-    if (normalized == currentNotes)
+    if (normalized == currentNotes || (normalized && !fits(*normalized, pantrix::limits::itemNotesLength)))
         return;
     // Empty notes tell the service to clear them.
     m_outbox.updateItem(itemId, listId, versionOf(listId, itemId), {.notes = normalized.value_or(QString(""))});
@@ -178,7 +200,7 @@ void OfflineSync::setNotesById(const QString& listId, const QString& itemId,
 void OfflineSync::renameItem(const QString& listId, const ListItem& item, const QString& name)
 {
     const QString trimmed = name.trimmed();
-    if (!isLoaded() || trimmed.isEmpty() || trimmed == item.name)
+    if (!isLoaded() || trimmed.isEmpty() || trimmed == item.name || !fits(trimmed, pantrix::limits::itemNameLength))
         return;
     m_outbox.updateItem(item.id, listId, versionOf(listId, item.id), {.name = trimmed});
     edited();
@@ -226,7 +248,7 @@ void OfflineSync::moveItemToList(const QString& listId, const ListItem& item, co
 
 void OfflineSync::moveItemToNewSection(const QString& listId, const ListItem& item, const QString& storeId)
 {
-    if (!isLoaded())
+    if (!isLoaded() || !sectionHasRoom(listId, storeId))
         return;
     std::vector<QString> names;
     for (const auto& section : sectionsFor(listId)) {
@@ -241,7 +263,7 @@ void OfflineSync::moveItemToNewSection(const QString& listId, const ListItem& it
 
 void OfflineSync::moveItemToNewStore(const QString& listId, const ListItem& item)
 {
-    if (!isLoaded())
+    if (!isLoaded() || !storeHasRoom(listId))
         return;
     std::vector<QString> names;
     for (const auto& store : storesFor(listId))
@@ -278,7 +300,7 @@ void OfflineSync::restoreItemPlacement(const QString& listId, const ListItem& it
 void OfflineSync::nameUnknownStore(const QString& listId, const std::vector<ListItem>& items, const QString& name)
 {
     const QString trimmed = name.trimmed();
-    if (!isLoaded() || trimmed.isEmpty() || items.empty())
+    if (!isLoaded() || trimmed.isEmpty() || items.empty() || !fits(trimmed, pantrix::limits::storeNameLength))
         return;
     std::optional<QString> store;
     for (const auto& s : storesFor(listId)) {
@@ -288,6 +310,8 @@ void OfflineSync::nameUnknownStore(const QString& listId, const std::vector<List
         }
     }
     if (!store) {
+        if (!storeHasRoom(listId))
+            return;
         const QString clientId = newClientId();
         m_outbox.addStore(clientId, listId, trimmed);
         store = localIdFor(clientId);
@@ -303,7 +327,9 @@ void OfflineSync::sectionUnsectionedItems(const QString& listId, const QString& 
     const QString trimmed = name.trimmed();
     if (!isLoaded() || trimmed.isEmpty() || items.empty())
         return;
-    const QString section = sectionIdFor(listId, storeId, trimmed);
+    const auto section = sectionIdFor(listId, storeId, trimmed);
+    if (!section)
+        return;
     for (const auto& item : items)
         queueMove(listId, item, storeId, section);
     edited();
@@ -312,7 +338,7 @@ void OfflineSync::sectionUnsectionedItems(const QString& listId, const QString& 
 void OfflineSync::renameList(const ShoppingList& list, const QString& name)
 {
     const QString trimmed = name.trimmed();
-    if (!isLoaded() || trimmed.isEmpty() || trimmed == list.name)
+    if (!isLoaded() || trimmed.isEmpty() || trimmed == list.name || !fits(trimmed, pantrix::limits::listNameLength))
         return;
     m_outbox.renameList(list.id, trimmed, list.version);
     edited();
@@ -329,7 +355,7 @@ void OfflineSync::deleteList(const ShoppingList& list)
 void OfflineSync::renameStore(const QString& listId, const Store& store, const QString& name)
 {
     const QString trimmed = name.trimmed();
-    if (!isLoaded() || trimmed.isEmpty() || trimmed == store.name)
+    if (!isLoaded() || trimmed.isEmpty() || trimmed == store.name || !fits(trimmed, pantrix::limits::storeNameLength))
         return;
     m_outbox.renameStore(listId, trimmed, store.id, store.version);
     edited();
@@ -346,7 +372,8 @@ void OfflineSync::deleteStore(const QString& listId, const Store& store)
 void OfflineSync::renameSection(const QString& listId, const Section& section, const QString& name)
 {
     const QString trimmed = name.trimmed();
-    if (!isLoaded() || trimmed.isEmpty() || trimmed == section.name)
+    if (!isLoaded() || trimmed.isEmpty() || trimmed == section.name
+        || !fits(trimmed, pantrix::limits::sectionNameLength))
         return;
     const auto sections = sectionsFor(listId);
     const auto sibling = std::find_if(sections.begin(), sections.end(), [&](const Section& s) {

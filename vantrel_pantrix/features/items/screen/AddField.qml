@@ -34,6 +34,7 @@ Item {
         leftPadding: 40
         enabled: area.model !== null && !area.model.atLimit
         placeholderText: area.model ? area.model.hint : ""
+        maximumLength: area.model ? area.model.maximumLength : 32767
         text: area.model ? area.model.text : ""
         inputMethodHints: Qt.ImhNoPredictiveText
         onTextEdited: area.model.text = text

@@ -124,6 +124,7 @@ Rectangle {
                 visible: active
                 sourceComponent: WordCapsTextField {
                     objectName: "rename-field"
+                    maximumLength: NameDialogRules.maximumLength
                     font.bold: true
                     capitaliseWords: true
                     onAccepted: header.finish()

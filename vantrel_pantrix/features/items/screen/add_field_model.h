@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vantrel_core/service_limits.h"
 #include "vantrel_pantrix/features/items/screen/add_field.h"
 #include "vantrel_pantrix/features/items/screen/suggestions_panel.h"
 
@@ -16,6 +17,8 @@ class AddFieldModel : public QObject {
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(bool atLimit READ atLimit NOTIFY stateChanged)
     Q_PROPERTY(QString hint READ hint NOTIFY stateChanged)
+    /// The longest item name the service takes.
+    Q_PROPERTY(int maximumLength READ maximumLength CONSTANT)
     Q_PROPERTY(bool open READ open NOTIFY stateChanged)
     Q_PROPERTY(int highlightedIndex READ highlightedIndex NOTIFY stateChanged)
     Q_PROPERTY(int keyboardRow READ keyboardRow NOTIFY stateChanged)
@@ -34,6 +37,7 @@ public:
     void setText(const QString& text);
     bool atLimit() const { return panel.atLimit(); }
     QString hint() const;
+    int maximumLength() const { return pantrix::limits::itemNameLength; }
     bool open() const { return panel.isOpen(); }
     int highlightedIndex() const { return panel.highlightedIndex(); }
     int keyboardRow() const { return panel.keyboardRow(); }
