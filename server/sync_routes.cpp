@@ -2,7 +2,6 @@
 #include "server/routes.h"
 #include "server/sync.h"
 
-#include <httplib.h>
 
 namespace pantrix::server {
 
