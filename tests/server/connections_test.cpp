@@ -22,13 +22,12 @@ protected:
     }
 };
 
-// 100 connections send a request a byte at a time, round after round; while
-// every one of them is still open and unfinished, an ordinary client signs
-// up, creates a list and syncs.
+// 100 connections send a request a byte a second, and never finish it
+// during the test; while every one of them is open, an
+// ordinary client signs up, creates a list and syncs.
 TEST_F(Connections, AnOrdinaryClientIsServedWhileAHundredConnectionsTrickleBytes) {
-    const std::string slowRequest =
-        rawRequest("POST", "/api/v1/auth/login", "Content-Type: application/json\r\nContent-Length: 60\r\n",
-                   std::string(60, ' '));
+    const std::string slowRequest = rawRequest(
+        "GET", "/api/v1/me", "X-Slow: " + std::string(1000, 's') + "\r\n");
     std::vector<std::unique_ptr<RawConnection>> slow;
     for (int i = 0; i < 100; ++i) {
         slow.push_back(std::make_unique<RawConnection>(port));
@@ -44,12 +43,12 @@ TEST_F(Connections, AnOrdinaryClientIsServedWhileAHundredConnectionsTrickleBytes
             std::unique_lock hold(lock);
             ++rounds;
             changed.notify_all();
-            if (changed.wait_for(hold, std::chrono::milliseconds(50), [&] { return done; })) return;
+            if (changed.wait_for(hold, std::chrono::seconds(1), [&] { return done; })) return;
         }
     });
     {
         std::unique_lock hold(lock);
-        changed.wait(hold, [&] { return rounds >= 3; });
+        changed.wait(hold, [&] { return rounds >= 2; });
     }
 
     const auto token = signUp("ann@example.org");
@@ -58,7 +57,7 @@ TEST_F(Connections, AnOrdinaryClientIsServedWhileAHundredConnectionsTrickleBytes
     EXPECT_EQ(sync(token)["items"].size(), 1u);
     {
         const std::lock_guard hold(lock);
-        EXPECT_LT(rounds, slowRequest.size()) << "the slow requests finished before the client was served";
+        EXPECT_LT(rounds, slowRequest.size()) << "the slow requests were sent whole before the client was served";
         done = true;
     }
     changed.notify_all();
@@ -66,32 +65,33 @@ TEST_F(Connections, AnOrdinaryClientIsServedWhileAHundredConnectionsTrickleBytes
     EXPECT_GE(service->openConnections(), 100u);
 }
 
+// 100 clients on keep-alive connections each repeat requests until every
+// one of them has had an answer: a service with fewer threads than
+// connections would serve some and leave the rest waiting for good.
 TEST_F(Connections, AHundredConcurrentClientsAreAllServed) {
     const auto token = signUp("ann@example.org");
     const std::string listId = createList(token)["id"];
     constexpr int clients = 100;
-    std::vector<int> statuses(clients, 0);
+    std::vector<int> answered(clients, 0);
     std::vector<std::thread> threads;
-    std::atomic<int> ready{0};
+    std::atomic<int> served{0};
     for (int i = 0; i < clients; ++i) {
         threads.emplace_back([&, i] {
             httplib::Client client("127.0.0.1", port);
-            client.set_read_timeout(std::chrono::seconds(60));
+            client.set_read_timeout(std::chrono::seconds(30));
             client.set_keep_alive(true);
             const httplib::Headers auth{{"Authorization", "Bearer " + token}};
-            ++ready;
-            while (ready < clients) std::this_thread::yield();
-            int ok = 0;
-            for (int r = 0; r < 5; ++r) {
+            for (int r = 0;; ++r) {
                 const auto answer = r % 2 ? client.Get("/api/v1/sync", auth)
                                           : client.Get("/api/v1/lists/" + listId + "/items", auth);
-                if (answer && answer->status == 200) ++ok;
+                if (!answer || answer->status != 200) break;
+                if (answered[static_cast<std::size_t>(i)]++ == 0) ++served;
+                if (served == clients) break;
             }
-            statuses[static_cast<std::size_t>(i)] = ok;
         });
     }
     for (auto& t : threads) t.join();
-    for (int i = 0; i < clients; ++i) EXPECT_EQ(statuses[static_cast<std::size_t>(i)], 5) << "client " << i;
+    for (int i = 0; i < clients; ++i) EXPECT_GT(answered[static_cast<std::size_t>(i)], 0) << "client " << i;
 }
 
 class ShortDeadlines : public ServiceFixture {
