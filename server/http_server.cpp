@@ -209,8 +209,7 @@ private:
         server->handler(std::move(request), std::move(respond));
     }
 
-    // Any thread: build the message here (compression included), write it
-    // on the connection's strand.
+    // Any thread: build the message here (compression included) and send it.
     void deliver(HttpResponse answer, bool gzip) {
         auto message = std::make_shared<http::response<http::string_body>>();
         message->version(version);
@@ -227,9 +226,10 @@ private:
         message->body() = std::move(answer.body);
         message->keep_alive(keepAlive);
         message->prepare_payload();
-        asio::post(stream.get_executor(), [self = this->shared_from_this(), message] {
-            self->write(message, self->keepAlive);
-        });
+        // Nothing else runs on the connection while its request is with the
+        // handler, so the write starts right here: the answer leaves without
+        // waiting for an I/O thread to wake; only its completion runs there.
+        write(message, keepAlive);
     }
 
     void write(std::shared_ptr<http::response<http::string_body>> message, bool thenRead) {

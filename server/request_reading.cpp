@@ -232,14 +232,14 @@ ReadResult readRequest(std::string_view bytes, const ReadLimits& limits) {
     while (!parser.is_done()) {
         const auto used = parser.put(boost::asio::buffer(bytes.data(), bytes.size()), error);
         bytes.remove_prefix(used);
-        if (error == http::error::need_more) {
-            error = {};
-            if (used == 0 || bytes.empty()) {
-                result.incomplete = true;
-                return result;
-            }
-        } else if (error) {
+        if (error && error != http::error::need_more) {
             result.refusal = refusalFor(error);
+            return result;
+        }
+        error = {};
+        // No progress, or nothing left to give: the request was cut short.
+        if (!parser.is_done() && (used == 0 || bytes.empty())) {
+            result.incomplete = true;
             return result;
         }
         if (parser.is_header_done() && !headerChecked) {
