@@ -236,9 +236,9 @@ ReadResult readRequest(std::string_view bytes, const ReadLimits& limits) {
             result.refusal = refusalFor(error);
             return result;
         }
-        error = {};
-        // No progress, or nothing left to give: the request was cut short.
-        if (!parser.is_done() && (used == 0 || bytes.empty())) {
+        // The parser wants bytes that are not there (it must never be given
+        // the same ones again), or made no progress: the request was cut short.
+        if (error == http::error::need_more || (!parser.is_done() && (used == 0 || bytes.empty()))) {
             result.incomplete = true;
             return result;
         }

@@ -6,20 +6,25 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
 using pantrix::server::ReadLimits;
 using pantrix::server::readRequest;
 
-// Bytes that end inside the body: the reading stops and says so.
+// Bytes that end inside the body (or inside the last chunk): the reading
+// stops and says so, rather than loop or trip the parser.
 TEST(HttpRequestReading, ABodyCutShortEndsTheReadingAsIncomplete)
 {
-    std::ifstream file(PANTRIX_SOURCE_DIR "/fuzz/regressions/http_requests/gzip_body_cut_short", std::ios::binary);
-    ASSERT_TRUE(file);
-    const std::string found(std::istreambuf_iterator<char>(file), {});
+    std::vector<std::string> found;
+    for (const char* name : {"gzip_body_cut_short", "final_chunk_cut_short"}) {
+        std::ifstream file(PANTRIX_SOURCE_DIR "/fuzz/regressions/http_requests/" + std::string(name), std::ios::binary);
+        ASSERT_TRUE(file) << name;
+        found.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
     for (const std::string& bytes :
-         {found, std::string("POST / HTTP/1.1\r\nContent-Length: 10\r\n\r\n"),
+         {found[0], found[1], std::string("POST / HTTP/1.1\r\nContent-Length: 10\r\n\r\n"),
           std::string("POST / HTTP/1.1\r\nContent-Length: 10\r\n\r\n{\"a\""),
           std::string("POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n{\"a\"\r\n")}) {
         SCOPED_TRACE(bytes);
