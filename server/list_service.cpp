@@ -18,6 +18,18 @@ namespace {
 
 constexpr Micros pruneInterval = Micros(3600) * 1'000'000;
 
+// The address the proxy added last: the one that connected to it. Earlier
+// entries come from the client and prove nothing.
+std::string forwardedClient(const HttpRequest& request) {
+    auto chain = request.get_header_value("X-Forwarded-For");
+    const auto comma = chain.rfind(',');
+    auto last = comma == std::string::npos ? chain : chain.substr(comma + 1);
+    const auto begin = last.find_first_not_of(" \t");
+    const auto end = last.find_last_not_of(" \t");
+    if (begin == std::string::npos) return request.remote_addr;
+    return last.substr(begin, end - begin + 1);
+}
+
 } // namespace
 
 /// The bounded pool the handlers run on, off the I/O threads.
@@ -63,6 +75,7 @@ ListService::ListService(ServiceConfig config) {
     http = std::make_unique<HttpServer>(
         settings,
         [this](HttpRequest request, Respond respond) {
+            if (state->config.clientAddressFromProxy) request.remote_addr = forwardedClient(request);
             router->handle(std::move(request), std::move(respond));
         },
         [](const Refusal& refusal) {

@@ -47,6 +47,7 @@ Options parseOptions(const std::vector<std::string>& args) {
         else if (arg == "--db") options.config.databasePath = value();
         else if (arg == "--cert") options.config.certificatePath = value();
         else if (arg == "--key") options.config.privateKeyPath = value();
+        else if (arg == "--behind-proxy") options.config.clientAddressFromProxy = true;
         else if (arg == "--fast-password-hashing")
             options.config.passwordHashing = PasswordHashing::fastForTests();
         else throw std::invalid_argument("Unknown option " + arg + ". See --help.");
@@ -69,6 +70,9 @@ std::string usageText() {
            "                           (default pantrix.db)\n"
            "  --cert FILE              TLS certificate chain (PEM); serves HTTPS\n"
            "  --key FILE               TLS private key (PEM); needed with --cert\n"
+           "  --behind-proxy           a reverse proxy on this machine forwards every\n"
+           "                           request: the client's address is the last one\n"
+           "                           in its X-Forwarded-For header\n"
            "  --fast-password-hashing  cheapest password hashing, for test runs only\n"
            "  -h, --help               show this text\n";
 }

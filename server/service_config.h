@@ -48,6 +48,10 @@ struct ServiceConfig {
     int maxOwnedLists = 100;
     int maxMembersPerList = 10;
 
+    /// Every request comes through a reverse proxy that appends the client's
+    /// address to X-Forwarded-For; sign-in limits per address use that one.
+    bool clientAddressFromProxy = false;
+
     /// TLS: both paths, or neither for plain HTTP.
     std::string certificatePath;
     std::string privateKeyPath;

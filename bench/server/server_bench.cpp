@@ -4,6 +4,7 @@
 
 #include "server/list_service.h"
 #include "server/passwords.h"
+#include "server/request_reading.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -204,6 +205,10 @@ void BM_FullSync(benchmark::State& state) {
     state.counters["items"] = static_cast<double>(items);
     state.counters["bytes"] = static_cast<double>(bytes);
     reportProcessCpu(state, cpu);
+    // The same answer as it crosses the wire to a client that accepts gzip.
+    c->set_decompress(false);
+    const auto packed = c->Get("/api/v1/sync", {{"Authorization", "Bearer " + token}, {"Accept-Encoding", "gzip"}});
+    if (packed) state.counters["gzip_bytes"] = static_cast<double>(packed->body.size());
 }
 BENCHMARK(BM_FullSync)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
@@ -348,6 +353,19 @@ void BM_HundredClientsAtOnce(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HundredClientsAtOnce)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// What gzip at level 1 costs for the full sync answer of 10,000 items.
+void BM_GzipFullSyncAnswer(benchmark::State& state) {
+    const auto& token = syncToken();
+    auto c = environment->client();
+    c->set_decompress(false);
+    const auto r = c->Get("/api/v1/sync", {{"Authorization", "Bearer " + token}});
+    std::size_t packed = 0;
+    for (auto _ : state) packed = gzipCompress(r->body).size();
+    state.counters["bytes"] = static_cast<double>(r->body.size());
+    state.counters["gzip_bytes"] = static_cast<double>(packed);
+}
+BENCHMARK(BM_GzipFullSyncAnswer)->Unit(benchmark::kMillisecond);
 
 // What one sign-up or login costs the service at the production setting.
 void BM_PasswordHashInteractive(benchmark::State& state) {

@@ -81,6 +81,29 @@ TEST_F(LoginThrottling, OneAddressGuessingAcrossAccountsIsSlowedToo) {
     EXPECT_EQ(login("ann@example.org", "open sesame").status, 200);
 }
 
+class BehindAProxy : public LoginThrottling {
+protected:
+    void configure(ServiceConfig& config) override { config.clientAddressFromProxy = true; }
+
+    int loginFrom(const std::string& forwardedFor, const std::string& email, const std::string& password) {
+        httplib::Client client("127.0.0.1", port);
+        const auto answer = client.Post("/api/v1/auth/login", {{"X-Forwarded-For", forwardedFor}},
+                                        Json{{"email", email}, {"password", password}}.dump(), "application/json");
+        return answer ? answer->status : 0;
+    }
+};
+
+// Every request comes from the proxy's address; the limit per address
+// applies to the address the proxy appended, whatever the client put before it.
+TEST_F(BehindAProxy, TheAddressTheProxyForwardedIsTheOneThatIsThrottled) {
+    signUp("ann@example.org", "open sesame");
+    for (int i = 0; i < 21; ++i)
+        EXPECT_EQ(loginFrom(std::to_string(i) + ".0.0.1, 203.0.113.7", "nobody" + std::to_string(i) + "@example.org", "guess"), 401);
+    EXPECT_EQ(loginFrom("203.0.113.7", "ann@example.org", "open sesame"), 429);
+    EXPECT_EQ(loginFrom("198.51.100.2", "ann@example.org", "open sesame"), 200);
+    EXPECT_EQ(loginFrom("203.0.113.7, 198.51.100.2", "ann@example.org", "open sesame"), 200);
+}
+
 // Jobs of one client wait behind each other, and beyond its share the
 // client is refused; another client's job still runs next.
 TEST(HashingQueueTurns, OneClientCannotTakeEveryTurn) {
