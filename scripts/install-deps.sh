@@ -14,7 +14,7 @@ PACKAGES=(
   qml6-module-qt-labs-platform qml6-module-qt-labs-folderlistmodel qml6-module-qttest qt6-qpa-plugins
   qcoro-qt6-dev qtkeychain-qt6-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libcpp-httplib-dev libsqlite3-dev sqlite3 libsodium-dev libssl-dev
+  libcpp-httplib-dev libboost-dev zlib1g-dev libsqlite3-dev sqlite3 libsodium-dev libssl-dev
   libstemmer-dev
   xvfb xauth xdotool x11-utils dbus dbus-x11 gnome-keyring libsecret-tools
   desktop-file-utils appstream lintian icnsutils dpkg-dev file libglib2.0-bin at-spi2-core

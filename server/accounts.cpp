@@ -1,5 +1,7 @@
 #include "server/accounts.h"
 
+#include "vantrel_core/service_limits.h"
+
 #include "server/api_error.h"
 #include "server/scope.h"
 #include "server/service_config.h"
@@ -10,8 +12,8 @@ namespace pantrix::server {
 
 namespace {
 
-constexpr std::size_t maxEmailLength = 254;
-constexpr std::size_t maxPasswordBytes = 1024;
+constexpr std::size_t maxEmailLength = limits::emailLength;
+constexpr std::size_t maxPasswordLength = limits::passwordLength;
 
 void bindHash(Statement& statement, int index, const std::string& token) {
     const auto hash = tokenHash(token);
@@ -31,7 +33,7 @@ std::string normalizedEmail(const std::string& raw) {
     const auto email = lowerAscii(trimmed(raw));
     const auto at = email.find('@');
     const bool blank = email.find_first_of(" \t\r\n") != std::string::npos;
-    if (email.size() > maxEmailLength || at == std::string::npos || at == 0 ||
+    if (codePoints(email) > maxEmailLength || at == std::string::npos || at == 0 ||
         at + 1 == email.size() || blank)
         throw ApiError(400, "invalid_email", "Enter a valid email.");
     return email;
@@ -40,8 +42,9 @@ std::string normalizedEmail(const std::string& raw) {
 void checkNewPassword(const std::string& password) {
     if (utf16Length(password) < 8)
         throw ApiError(400, "weak_password", "Use at least 8 characters.");
-    if (password.size() > maxPasswordBytes)
-        throw ApiError(400, "weak_password", "Use at most 1024 characters.");
+    if (codePoints(password) > maxPasswordLength)
+        throw ApiError(400, "weak_password",
+                       "Use at most " + std::to_string(maxPasswordLength) + " characters.");
 }
 
 std::optional<StoredLogin> findLogin(Scope& scope, const std::string& email) {

@@ -16,7 +16,16 @@ public:
     int status;
     std::string code;
     std::string message;
+    /// Sent as Retry-After when positive (with a 429 or 503).
+    long long retryAfterSeconds = 0;
 };
+
+/// A 429: the client should wait that many seconds before trying again.
+inline ApiError tooManyRequests(std::string code, std::string message, long long seconds) {
+    ApiError error(429, std::move(code), std::move(message));
+    error.retryAfterSeconds = seconds < 1 ? 1 : seconds;
+    return error;
+}
 
 inline ApiError badRequest(std::string message) {
     return ApiError(400, "invalid_request", std::move(message));

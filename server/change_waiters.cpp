@@ -97,6 +97,17 @@ std::optional<Micros> ChangeWaiters::nextDeadline() const {
     return byDeadline.begin()->first;
 }
 
+void ChangeWaiters::clear() {
+    std::unordered_map<Id, Waiter> dropped;
+    {
+        std::lock_guard lock(mutex);
+        dropped.swap(waiters);
+        byAccount.clear();
+        byDeadline.clear();
+    }
+    // The callbacks go outside the lock: dropping one may end a connection.
+}
+
 std::size_t ChangeWaiters::size() const {
     std::lock_guard lock(mutex);
     return waiters.size();

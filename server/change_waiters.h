@@ -50,6 +50,8 @@ public:
     std::size_t expire();
     /// The earliest deadline of the registrations, for a timer.
     std::optional<Micros> nextDeadline() const;
+    /// Drops every registration unanswered (the service is stopping).
+    void clear();
     /// Registrations waiting now.
     std::size_t size() const;
     /// Whether some registration waits: a write can skip working out whom

@@ -7,34 +7,21 @@
 #include "server/sync.h"
 #include "server/text.h"
 
-#include <httplib.h>
-
 #include <iostream>
+#include <mutex>
 #include <optional>
 
 namespace pantrix::server {
 
 namespace {
 
-std::optional<std::string> bearerToken(const httplib::Request& request) {
+std::optional<std::string> bearerToken(const HttpRequest& request) {
     if (!request.has_header("Authorization")) return std::nullopt;
     const auto header = request.get_header_value("Authorization");
     constexpr std::string_view scheme = "bearer ";  // the scheme name ignores case
     if (header.size() <= scheme.size() || lowerAscii(header.substr(0, scheme.size())) != scheme)
         return std::string();  // present but unusable: reads as an unknown token
     return header.substr(scheme.size());
-}
-
-template <typename Body>
-void guarded(httplib::Response& response, Body body) {
-    try {
-        body();
-    } catch (const ApiError& error) {
-        writeError(response, error.status, error.code, error.message);
-    } catch (const std::exception& error) {
-        std::cerr << "pantrix-server: request failed: " << error.what() << '\n';
-        writeError(response, 500, "internal", "Something went wrong on the server. Try again later.");
-    }
 }
 
 // Extends a token used in a read-only request in a short transaction of its
@@ -49,10 +36,120 @@ void renewAfterRead(ServiceState& state, const std::string& token) {
     }
 }
 
+// The answer of one request: replies given while its handler still runs are
+// held until the handler (and its transaction) has finished; the first
+// reply wins.
+class Completion : public std::enable_shared_from_this<Completion> {
+public:
+    explicit Completion(std::function<void(HttpResponse)> respond) : respond(std::move(respond)) {}
+
+    Done done() {
+        return [self = shared_from_this()](Reply reply) { self->give(std::move(reply)); };
+    }
+
+    void give(Reply reply) {
+        {
+            const std::lock_guard hold(lock);
+            if (answered) return;
+            answered = true;
+            if (handlerRunning) {
+                held = std::move(reply);
+                return;
+            }
+        }
+        respond(toResponse(reply));
+    }
+
+    /// The handler returned: send what it gave meanwhile.
+    void handlerFinished() {
+        std::optional<Reply> out;
+        {
+            const std::lock_guard hold(lock);
+            handlerRunning = false;
+            out = std::move(held);
+        }
+        if (out) respond(toResponse(*out));
+    }
+
+    /// The handler failed: its error is the answer, whatever it gave before.
+    void handlerFailed(Reply error) {
+        {
+            const std::lock_guard hold(lock);
+            handlerRunning = false;
+            held.reset();
+            answered = true;
+        }
+        respond(toResponse(error));
+    }
+
+private:
+    std::function<void(HttpResponse)> respond;
+    std::mutex lock;
+    bool handlerRunning = true;
+    bool answered = false;
+    std::optional<Reply> held;
+};
+
+Reply internalError() {
+    return Reply::error(500, "internal", "Something went wrong on the server. Try again later.");
+}
+
+// Runs a handler that answers through its completion.
+template <typename Body>
+void runGuarded(Completion& completion, Body body) {
+    try {
+        body();
+        completion.handlerFinished();
+    } catch (const ApiError& error) {
+        completion.handlerFailed(Reply::error(error));
+    } catch (const std::exception& error) {
+        std::cerr << "pantrix-server: request failed: " << error.what() << '\n';
+        completion.handlerFailed(internalError());
+    }
+}
+
 } // namespace
 
+Reply Reply::error(int status, const std::string& code, const std::string& message) {
+    OrderedJson detail;
+    detail["code"] = code;
+    detail["message"] = message;
+    OrderedJson body;
+    body["error"] = std::move(detail);
+    return Reply{status, std::move(body), {}};
+}
+
+Reply Reply::error(const ApiError& error) {
+    auto reply = Reply::error(error.status, error.code, error.message);
+    if (error.retryAfterSeconds > 0)
+        reply.headers.emplace_back("Retry-After", std::to_string(error.retryAfterSeconds));
+    return reply;
+}
+
+Reply replyOrError(const std::function<Reply()>& body) {
+    try {
+        return body();
+    } catch (const ApiError& error) {
+        return Reply::error(error);
+    } catch (const std::exception& error) {
+        std::cerr << "pantrix-server: request failed: " << error.what() << '\n';
+        return internalError();
+    }
+}
+
+HttpResponse toResponse(const Reply& reply) {
+    HttpResponse response;
+    response.status = reply.status;
+    response.headers.emplace_back("Cache-Control", "no-store");
+    for (const auto& header : reply.headers) response.headers.push_back(header);
+    if (reply.status == 204) return response;
+    response.headers.emplace_back("Content-Type", "application/json");
+    response.body = reply.body.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
+    return response;
+}
+
 std::int64_t Call::pathId(std::size_t index) const {
-    const auto id = parseId(request.matches[index].str());
+    const auto id = index < request.matches.size() ? parseId(request.matches[index]) : std::nullopt;
     if (!id) throw notFound("not_found", "There is nothing at this address.");
     return *id;
 }
@@ -63,110 +160,104 @@ std::int64_t Call::versionParameter() const {
     return parseVersionParameter(request.get_param_value("version"), request.has_param("version"));
 }
 
-Router::Router(httplib::Server& server, ServiceState& state) : state(state), server(server) {}
+Router::Router(ServiceState& state, RouterExecutors executors)
+    : state(state), executors(std::move(executors)) {}
+
+namespace {
+
+std::function<void(Call&, Done)> answeringAtOnce(std::function<Reply(Call&)> handler) {
+    return [handler = std::move(handler)](Call& call, Done done) { done(handler(call)); };
+}
+
+} // namespace
 
 void Router::get(const std::string& pattern, std::function<Reply(Call&)> handler) {
-    add("GET", pattern, Access::read, std::move(handler));
+    add("GET", pattern, Access::read, answeringAtOnce(std::move(handler)));
 }
 
 void Router::post(const std::string& pattern, std::function<Reply(Call&)> handler) {
-    add("POST", pattern, Access::write, std::move(handler));
+    add("POST", pattern, Access::write, answeringAtOnce(std::move(handler)));
 }
 
 void Router::patch(const std::string& pattern, std::function<Reply(Call&)> handler) {
-    add("PATCH", pattern, Access::write, std::move(handler));
+    add("PATCH", pattern, Access::write, answeringAtOnce(std::move(handler)));
 }
 
 void Router::del(const std::string& pattern, std::function<Reply(Call&)> handler) {
-    add("DELETE", pattern, Access::write, std::move(handler));
+    add("DELETE", pattern, Access::write, answeringAtOnce(std::move(handler)));
+}
+
+void Router::getAsync(const std::string& pattern, std::function<void(Call&, Done)> handler) {
+    add("GET", pattern, Access::read, std::move(handler));
 }
 
 void Router::add(const char* method, const std::string& pattern, Access access,
-                 std::function<Reply(Call&)> handler) {
-    auto run = [&state = state, access, handler = std::move(handler)](const httplib::Request& request,
-                                                            httplib::Response& response) {
-        guarded(response, [&] {
-            const auto token = bearerToken(request);
-            if (!token) throw ApiError(401, "missing_token", "Sign in to continue.");
-            const bool writes = access == Access::write;
-            bool renewLater = false;
-            Reply reply;
-            std::optional<std::int64_t> stamped;
-            std::vector<std::int64_t> concerned;
-            {
-                Transaction tx(state.database,
-                               writes ? Transaction::Mode::write : Transaction::Mode::read);
-                Scope scope{tx, state.config, state.config.clock->now()};
-                const auto caller = authenticate(scope, *token);
-                scope.userId = caller.userId;
-                if (caller.renewal && writes) renewToken(scope, *token);
-                renewLater = caller.renewal && !writes;
-                Call call{request, scope, *token};
-                reply = handler(call);
-                stamped = tx.stampedSeq();
-                if (stamped) concerned = accountsSeeing(scope, *stamped);
-                tx.commit();
-            }
-            if (stamped) state.waiters.notify(*stamped, concerned);
-            if (renewLater) renewAfterRead(state, *token);
-            pruneWhenDue(state);
-            if (reply.after) reply = reply.after();
-            writeReply(response, reply);
-        });
+                 std::function<void(Call&, Done)> handler) {
+    auto run = [&state = state, access, handler = std::move(handler)](HttpRequest& request, Done done) {
+        const auto token = bearerToken(request);
+        if (!token) throw ApiError(401, "missing_token", "Sign in to continue.");
+        const bool writes = access == Access::write;
+        bool renewLater = false;
+        std::optional<std::int64_t> stamped;
+        std::vector<std::int64_t> concerned;
+        {
+            Transaction tx(state.database, writes ? Transaction::Mode::write : Transaction::Mode::read);
+            Scope scope{tx, state.config, state.config.clock->now()};
+            const auto caller = authenticate(scope, *token);
+            scope.userId = caller.userId;
+            if (caller.renewal && writes) renewToken(scope, *token);
+            renewLater = caller.renewal && !writes;
+            Call call{request, scope, *token};
+            handler(call, std::move(done));
+            stamped = tx.stampedSeq();
+            if (stamped) concerned = accountsSeeing(scope, *stamped);
+            tx.commit();
+        }
+        // Requests waiting for changes hear of the write once it is stored.
+        if (stamped) state.waiters.notify(*stamped, concerned);
+        if (renewLater) renewAfterRead(state, *token);
+        pruneWhenDue(state);
     };
-    const std::string m = method;
-    if (m == "GET") server.Get(pattern, run);
-    else if (m == "POST") server.Post(pattern, run);
-    else if (m == "PATCH") server.Patch(pattern, run);
-    else server.Delete(pattern, run);
+    routes.push_back({method, std::regex(pattern), std::move(run)});
 }
 
-void Router::open(const std::string& pattern, std::function<Reply(const httplib::Request&)> handler) {
-    server.Post(pattern, [handler = std::move(handler)](const httplib::Request& request,
-                                                        httplib::Response& response) {
-        guarded(response, [&] { writeReply(response, handler(request)); });
+void Router::open(const std::string& pattern, std::function<Reply(const HttpRequest&)> handler) {
+    openAsync(pattern, [handler = std::move(handler)](const HttpRequest& request, Done done) {
+        done(handler(request));
     });
 }
 
-void writeReply(httplib::Response& response, const Reply& reply) {
-    response.status = reply.status;
-    response.set_header("Cache-Control", "no-store");
-    if (reply.status == 204) return;
-    response.set_content(reply.body.dump(-1, ' ', false, OrderedJson::error_handler_t::replace),
-                         "application/json");
+void Router::openAsync(const std::string& pattern,
+                       std::function<void(const HttpRequest&, Done)> handler) {
+    routes.push_back({"POST", std::regex(pattern),
+                      [handler = std::move(handler)](HttpRequest& request, Done done) {
+                          handler(request, std::move(done));
+                      }});
 }
 
-void writeError(httplib::Response& response, int status, const std::string& code,
-                const std::string& message) {
-    OrderedJson detail;
-    detail["code"] = code;
-    detail["message"] = message;
-    OrderedJson body;
-    body["error"] = std::move(detail);
-    writeReply(response, Reply{status, std::move(body)});
+void Router::after(std::chrono::milliseconds delay, std::function<void()> function) {
+    executors.later(delay, std::move(function));
 }
 
-void installErrorHandlers(httplib::Server& server) {
-    server.set_error_handler(httplib::Server::HandlerWithResponse(
-        [](const httplib::Request&, httplib::Response& response) {
-        if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        switch (response.status) {
-        case 404:
-            writeError(response, 404, "not_found", "There is nothing at this address.");
+void Router::handle(HttpRequest request, std::function<void(HttpResponse)> respond) {
+    const Route* found = nullptr;
+    std::smatch match;
+    for (const auto& route : routes) {
+        if (route.method != request.method) continue;
+        if (std::regex_match(request.path, match, route.pattern)) {
+            found = &route;
             break;
-        case 413:
-            writeError(response, 413, "body_too_large", "The request is too large.");
-            break;
-        default:
-            writeError(response, response.status, "bad_request",
-                       "The request could not be understood.");
         }
-        return httplib::Server::HandlerResponse::Handled;
-    }));
-    server.set_exception_handler(
-        [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-            writeError(response, 500, "internal", "Something went wrong on the server. Try again later.");
-        });
+    }
+    if (!found) {
+        respond(toResponse(Reply::error(404, "not_found", "There is nothing at this address.")));
+        return;
+    }
+    for (const auto& group : match) request.matches.push_back(group.str());
+    auto completion = std::make_shared<Completion>(std::move(respond));
+    executors.work([found, completion, request = std::move(request)]() mutable {
+        runGuarded(*completion, [&] { found->handler(request, completion->done()); });
+    });
 }
 
 } // namespace pantrix::server

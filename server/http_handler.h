@@ -1,48 +1,54 @@
 #pragma once
 
+#include "server/http_message.h"
 #include "server/records_add.h"
 #include "server/validation.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <regex>
 #include <string>
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-} // namespace httplib
+#include <vector>
 
 namespace pantrix::server {
 
 struct Scope;
 struct ServiceState;
+class ApiError;
 
-/// What a handler answers: a status and a JSON body (none for 204).
+/// What a handler answers: a status, a JSON body (none for 204) and any
+/// headers of its own.
 struct Reply {
     Reply() = default;
-    Reply(int status, OrderedJson body, std::function<Reply()> after = nullptr)
-        : status(status), body(std::move(body)), after(std::move(after)) {}
+    Reply(int status, OrderedJson body, HeaderList headers = {})
+        : status(status), body(std::move(body)), headers(std::move(headers)) {}
 
     int status = 200;
     OrderedJson body;
+    HeaderList headers;
 
-    /// When set, the request's reply is what this gives, run after the
-    /// transaction ended (for a reply that waits).
-    std::function<Reply()> after;
-
-    static Reply ok(OrderedJson body) { return {200, std::move(body)}; }
-    static Reply later(std::function<Reply()> after) { return {200, nullptr, std::move(after)}; }
-    static Reply noContent() { return {204, nullptr}; }
+    static Reply ok(OrderedJson body) { return {200, std::move(body), {}}; }
+    static Reply noContent() { return {204, nullptr, {}}; }
     /// 201 for a record the request made, 200 for one a retry found again.
     static Reply added(AddResult result) {
-        return {result.created ? 201 : 200, std::move(result.record)};
+        return {result.created ? 201 : 200, std::move(result.record), {}};
     }
+    /// The error body {"error": {"code", "message"}}.
+    static Reply error(int status, const std::string& code, const std::string& message);
+    static Reply error(const ApiError& error);
 };
+
+/// Completes a request that answers later. Call it once, from any thread,
+/// now or later; later calls are ignored. Until it is called the connection
+/// stays open and holds no thread. Drop every copy before the service is
+/// destroyed.
+using Done = std::function<void(Reply)>;
 
 /// One authenticated request inside its transaction.
 struct Call {
-    const httplib::Request& request;
+    const HttpRequest& request;
     Scope& scope;
     std::string token;
 
@@ -55,33 +61,62 @@ struct Call {
 
 enum class Access { read, write };
 
-/// Registers handlers with the HTTP server. Each request runs in one
-/// transaction (read or write); every failure becomes the JSON error body.
+/// Where the router runs handlers and timers.
+struct RouterExecutors {
+    /// Runs the job on the bounded pool of handler threads.
+    std::function<void(std::function<void()>)> work;
+    /// Runs the job on the pool after the delay (not at all once the service stops).
+    std::function<void(std::chrono::milliseconds, std::function<void()>)> later;
+};
+
+/// Matches requests to handlers. Each handler runs on the handler pool, off
+/// the I/O threads, in one transaction (read or write); every failure
+/// becomes the JSON error body.
 class Router {
 public:
-    Router(httplib::Server& server, ServiceState& state);
+    Router(ServiceState& state, RouterExecutors executors);
 
     void get(const std::string& pattern, std::function<Reply(Call&)> handler);
     void post(const std::string& pattern, std::function<Reply(Call&)> handler);
     void patch(const std::string& pattern, std::function<Reply(Call&)> handler);
     void del(const std::string& pattern, std::function<Reply(Call&)> handler);
-    /// A route that needs no token and manages its own transactions.
-    void open(const std::string& pattern, std::function<Reply(const httplib::Request&)> handler);
+    /// A GET that answers later: the handler runs authenticated inside a read
+    /// transaction and gets `done`. A Reply given to `done` before the
+    /// handler returns goes out after the transaction commits; one given
+    /// later goes out at once. If the handler throws, its error is the answer
+    /// and `done` does nothing.
+    void getAsync(const std::string& pattern, std::function<void(Call&, Done)> handler);
+    /// A POST that needs no token and manages its own transactions.
+    void open(const std::string& pattern, std::function<Reply(const HttpRequest&)> handler);
+    /// The same, answering through `done` (see getAsync).
+    void openAsync(const std::string& pattern, std::function<void(const HttpRequest&, Done)> handler);
+
+    /// Runs the function on the handler pool after the delay.
+    void after(std::chrono::milliseconds delay, std::function<void()> function);
+
+    /// The entry from the HTTP server (on an I/O thread).
+    void handle(HttpRequest request, std::function<void(HttpResponse)> respond);
 
     ServiceState& state;
 
 private:
+    using Handler = std::function<void(HttpRequest&, Done)>;
+    struct Route {
+        std::string method;
+        std::regex pattern;
+        Handler handler;
+    };
     void add(const char* method, const std::string& pattern, Access access,
-             std::function<Reply(Call&)> handler);
-    httplib::Server& server;
+             std::function<void(Call&, Done)> handler);
+
+    RouterExecutors executors;
+    std::vector<Route> routes;
 };
 
-void writeReply(httplib::Response& response, const Reply& reply);
-void writeError(httplib::Response& response, int status, const std::string& code,
-                const std::string& message);
+/// The wire form of a reply: no-store, JSON, the reply's own headers.
+HttpResponse toResponse(const Reply& reply);
 
-/// Answers the failures that the HTTP layer itself produces (no route,
-/// body too large, unreadable request) with the JSON error body.
-void installErrorHandlers(httplib::Server& server);
+/// Runs the body; an ApiError or any other exception becomes the error reply.
+Reply replyOrError(const std::function<Reply()>& body);
 
 } // namespace pantrix::server

@@ -2,6 +2,7 @@
 #include "server/http_handler.h"
 #include "server/items.h"
 #include "server/routes.h"
+#include "server/text.h"
 
 namespace pantrix::server {
 
@@ -9,8 +10,9 @@ namespace {
 
 ItemPatch readPatch(const BodyReader& body) {
     ItemPatch patch;
-    if (body.has("name")) patch.name = body.requireName();
+    if (body.has("name")) patch.name = body.requireName(itemNameLimit);
     patch.notes = body.optionalText("notes");
+    if (patch.notes) withinLimit(trimmed(*patch.notes), itemNotesLimit);
     patch.checked = body.optionalBool("checked");
     if (const auto placement = body.optionalObject("placement")) {
         patch.placement = true;
@@ -29,7 +31,7 @@ void addItemRoutes(Router& router) {
     router.get(items, [](Call& call) { return Reply::ok(fetchItems(call.scope, call.pathId(1))); });
     router.post(items, [](Call& call) {
         const auto body = call.body();
-        const auto name = body.requireName();
+        const auto name = body.requireName(itemNameLimit);
         const auto clientId = body.requireString("clientId");
         checkClientId(clientId);
         return Reply::added(addItem(call.scope, call.pathId(1), name, clientId));

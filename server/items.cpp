@@ -5,6 +5,7 @@
 #include "server/api_error.h"
 #include "server/changes.h"
 #include "server/scope.h"
+#include "server/service_config.h"
 #include "server/validation.h"
 
 namespace pantrix::server {
@@ -58,6 +59,17 @@ Placement resolvePlacement(Scope& scope, std::int64_t listId, const ItemPatch& p
     return placement;
 }
 
+// An item that becomes unchecked on the list must leave room under the limit.
+void requireRoomForUnchecked(Scope& scope, std::int64_t listId) {
+    Statement count(scope.db(), "SELECT COUNT(*) FROM items WHERE list_id = ?1 AND checked = 0");
+    count.bind(1, listId).step();
+    const auto limit = scope.config.maxUncheckedItemsPerList;
+    if (count.integer(0) >= limit)
+        throw ApiError(409, "item_count_limit",
+                       "A list can have at most " + std::to_string(limit) +
+                           " items still to buy. Check some off or remove them first.");
+}
+
 } // namespace
 
 OrderedJson fetchItems(Scope& scope, std::int64_t listId) {
@@ -78,6 +90,7 @@ AddResult addItem(Scope& scope, std::int64_t listId, const std::string& name,
         throw ApiError(409, "already_removed",
                        "This item was added and then removed or moved on another device.");
     }
+    requireRoomForUnchecked(scope, listId);
     Statement insert(scope.db(),
                      "INSERT INTO items (list_id, name, checked, updated_at, version, seq) "
                      "VALUES (?1, ?2, 0, ?3, 1, ?4)");
@@ -100,6 +113,8 @@ OrderedJson updateItem(Scope& scope, std::int64_t listId, std::int64_t itemId, c
         Statement set(scope.db(), "UPDATE items SET notes = ?1 WHERE id = ?2");
         set.bind(1, normalizedNotes(*patch.notes)).bind(2, itemId).run();
     }
+    if (patch.checked && !*patch.checked && item["checked"].get<bool>())
+        requireRoomForUnchecked(scope, listId);
     if (patch.checked) {
         // Checking an item that is already checked keeps its first time.
         Statement set(scope.db(),

@@ -10,11 +10,11 @@ void addListRoutes(Router& router) {
     router.get(lists, [](Call& call) { return Reply::ok(fetchLists(call.scope)); });
     router.post(lists, [](Call& call) {
         const auto body = call.body();
-        return Reply{201, createList(call.scope, body.requireName())};
+        return Reply{201, createList(call.scope, body.requireName(listNameLimit))};
     });
     router.patch(list, [](Call& call) {
         const auto body = call.body();
-        const auto name = body.requireName();
+        const auto name = body.requireName(listNameLimit);
         return Reply::ok(renameList(call.scope, call.pathId(1), name, body.requireVersion()));
     });
     router.del(list, [](Call& call) {

@@ -2,10 +2,12 @@
 
 #include "server/changes.h"
 #include "server/http_handler.h"
+#include "server/http_server.h"
 #include "server/routes.h"
 #include "server/service_state.h"
 
-#include <httplib.h>
+#include <boost/asio/post.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <sodium.h>
 
 #include <stdexcept>
@@ -15,21 +17,26 @@ namespace pantrix::server {
 namespace {
 
 constexpr Micros pruneInterval = Micros(3600) * 1'000'000;
-constexpr std::size_t workerThreads = 64;
 
-std::unique_ptr<httplib::Server> makeServer(const ServiceConfig& config) {
-    const bool cert = !config.certificatePath.empty();
-    const bool key = !config.privateKeyPath.empty();
-    if (cert != key) throw std::runtime_error("TLS needs both a certificate and a private key.");
-    if (!cert) return std::make_unique<httplib::Server>();
-    auto server = std::make_unique<httplib::SSLServer>(config.certificatePath.c_str(),
-                                                       config.privateKeyPath.c_str());
-    if (!server->is_valid())
-        throw std::runtime_error("Could not load the TLS certificate or private key.");
-    return server;
+// The address the proxy added last: the one that connected to it. Earlier
+// entries come from the client and prove nothing.
+std::string forwardedClient(const HttpRequest& request) {
+    auto chain = request.get_header_value("X-Forwarded-For");
+    const auto comma = chain.rfind(',');
+    auto last = comma == std::string::npos ? chain : chain.substr(comma + 1);
+    const auto begin = last.find_first_not_of(" \t");
+    const auto end = last.find_last_not_of(" \t");
+    if (begin == std::string::npos) return request.remote_addr;
+    return last.substr(begin, end - begin + 1);
 }
 
 } // namespace
+
+/// The bounded pool the handlers run on, off the I/O threads.
+struct ListService::Workers {
+    explicit Workers(std::size_t threads) : pool(threads) {}
+    boost::asio::thread_pool pool;
+};
 
 void pruneWhenDue(ServiceState& state) {
     const auto now = state.config.clock->now();
@@ -44,41 +51,63 @@ ListService::ListService(ServiceConfig config) {
     if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised.");
     state = std::make_unique<ServiceState>(std::move(config));
     pruneWhenDue(*state);
-    http = makeServer(state->config);
-    http->set_payload_max_length(state->config.maxBodyBytes);
-    http->set_keep_alive_max_count(1000);
-    // Headers and body go out in separate writes; without this each answer
-    // can wait for a delayed acknowledgement.
-    http->set_tcp_nodelay(true);
-    // An idle keep-alive connection holds a worker until it times out, and
-    // each device keeps several open: have enough workers for a household.
-    http->new_task_queue = [] { return new httplib::ThreadPool(workerThreads); };
-    installErrorHandlers(*http);
-    Router router(*http, *state);
-    addAllRoutes(router);
+    workers = std::make_unique<Workers>(state->config.handlerThreads);
+
+    HttpServerSettings settings;
+    settings.limits.bodyBytes = state->config.maxBodyBytes;
+    settings.headerTimeout = state->config.headerTimeout;
+    settings.bodyTimeout = state->config.bodyTimeout;
+    settings.ioThreads = state->config.ioThreads;
+    settings.compressAbove = state->config.compressAbove;
+    settings.certificatePath = state->config.certificatePath;
+    settings.privateKeyPath = state->config.privateKeyPath;
+
+    auto& pool = workers->pool;
+    router = std::make_unique<Router>(
+        *state, RouterExecutors{
+                    [&pool](std::function<void()> job) { boost::asio::post(pool, std::move(job)); },
+                    [this, &pool](std::chrono::milliseconds delay, std::function<void()> job) {
+                        http->after(delay, [&pool, job = std::move(job)]() mutable {
+                            boost::asio::post(pool, std::move(job));
+                        });
+                    }});
+    addAllRoutes(*router);
+    http = std::make_unique<HttpServer>(
+        settings,
+        [this](HttpRequest request, Respond respond) {
+            if (state->config.clientAddressFromProxy) request.remote_addr = forwardedClient(request);
+            router->handle(std::move(request), std::move(respond));
+        },
+        [](const Refusal& refusal) {
+            return toResponse(Reply::error(refusal.status, refusal.code, refusal.message));
+        });
 }
 
 ListService::~ListService() {
     if (http) http->stop();
+    // Handlers still running finish before the connections and the database go.
+    if (workers) workers->pool.join();
+    if (state) state->stopBackgroundWork();
+    // Waiting requests hold their connections' completions: drop them first.
+    if (state) state->waiters.clear();
+    http.reset();
+    router.reset();
+    workers.reset();
 }
 
-int ListService::bind(const std::string& host, int port) {
-    if (port == 0) {
-        const int bound = http->bind_to_any_port(host);
-        if (bound <= 0) throw std::runtime_error("Could not listen on " + host + ".");
-        return bound;
-    }
-    if (!http->bind_to_port(host, port))
-        throw std::runtime_error("Could not listen on " + host + ":" + std::to_string(port) + ".");
-    return port;
-}
+int ListService::bind(const std::string& host, int port) { return http->bind(host, port); }
 
-bool ListService::listen() { return http->listen_after_bind(); }
+bool ListService::listen() {
+    http->run();
+    return true;
+}
 
 void ListService::stop() { http->stop(); }
 
 std::size_t ListService::waitingRequests() const { return state->waiters.size(); }
 
-bool ListService::usesTls() const { return !state->config.certificatePath.empty(); }
+bool ListService::usesTls() const { return http->usesTls(); }
+
+std::size_t ListService::openConnections() const { return http->openConnections(); }
 
 } // namespace pantrix::server

@@ -5,13 +5,11 @@
 #include <memory>
 #include <string>
 
-namespace httplib {
-class Server;
-}
-
 namespace pantrix::server {
 
 struct ServiceState;
+class HttpServer;
+class Router;
 
 /// The list service: the database, the HTTP (or HTTPS) server and its routes.
 class ListService {
@@ -30,10 +28,15 @@ public:
     bool usesTls() const;
     /// Live-updates requests waiting for a change now.
     std::size_t waitingRequests() const;
+    /// Connections open at this moment.
+    std::size_t openConnections() const;
 
 private:
+    struct Workers;
     std::unique_ptr<ServiceState> state;
-    std::unique_ptr<httplib::Server> http;
+    std::unique_ptr<Workers> workers;
+    std::unique_ptr<Router> router;
+    std::unique_ptr<HttpServer> http;
 };
 
 } // namespace pantrix::server

@@ -58,6 +58,7 @@ Options parseOptions(const std::vector<std::string>& args) {
         else if (arg == "--key") options.config.privateKeyPath = value();
         else if (arg == "--live-wait") options.config.waitTimeout = parseWaitSeconds(value());
         else if (arg == "--no-live-updates") options.config.liveUpdates = false;
+        else if (arg == "--behind-proxy") options.config.clientAddressFromProxy = true;
         else if (arg == "--fast-password-hashing")
             options.config.passwordHashing = PasswordHashing::fastForTests();
         else throw std::invalid_argument("Unknown option " + arg + ". See --help.");
@@ -84,6 +85,9 @@ std::string usageText() {
            "                           (default 25)\n"
            "  --no-live-updates        no live-updates endpoint (for a reverse proxy\n"
            "                           that cannot hold a request open)\n"
+           "  --behind-proxy           a reverse proxy on this machine forwards every\n"
+           "                           request: the client's address is the last one\n"
+           "                           in its X-Forwarded-For header\n"
            "  --fast-password-hashing  cheapest password hashing, for test runs only\n"
            "  -h, --help               show this text\n";
 }

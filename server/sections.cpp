@@ -4,6 +4,7 @@
 #include "server/add_keys.h"
 #include "server/api_error.h"
 #include "server/scope.h"
+#include "server/service_config.h"
 #include "server/validation.h"
 
 #include <optional>
@@ -50,6 +51,12 @@ AddResult addSection(Scope& scope, std::int64_t listId, const std::string& store
     Statement owner(scope.db(), "SELECT 1 FROM stores WHERE id = ?1 AND list_id = ?2");
     owner.bind(1, store.value_or(0)).bind(2, listId);
     if (!store || !owner.step()) throw notFound("store_not_found", "This store no longer exists.");
+    Statement count(scope.db(), "SELECT COUNT(*) FROM sections WHERE store_id = ?1");
+    count.bind(1, *store).step();
+    if (count.integer(0) >= scope.config.maxSectionsPerStore)
+        throw ApiError(409, "section_count_limit",
+                       "A store can have at most " + std::to_string(scope.config.maxSectionsPerStore) +
+                           " sections.");
     Statement insert(scope.db(), "INSERT INTO sections (list_id, store_id, name, version, seq) "
                                  "VALUES (?1, ?2, ?3, 1, ?4)");
     insert.bind(1, listId).bind(2, *store).bind(3, name).bind(4, scope.seq()).run();

@@ -2,6 +2,8 @@
 
 #include "server/change_waiters.h"
 #include "server/database.h"
+#include "server/hashing_queue.h"
+#include "server/login_throttle.h"
 #include "server/service_config.h"
 
 #include <atomic>
@@ -11,7 +13,11 @@ namespace pantrix::server {
 /// What every request handler shares: the settings and the database.
 struct ServiceState {
     explicit ServiceState(ServiceConfig settings)
-        : config(std::move(settings)), database(config.databasePath) {}
+        : config(std::move(settings)), database(config.databasePath),
+          hashing(config.hashingThreads, config.hashingQueuePerClient) {}
+
+    /// Ends the work that runs beside the handlers (the hashing threads).
+    void stopBackgroundWork() { hashing.stop(); }
 
     ServiceConfig config;
     Database database;
@@ -19,6 +25,8 @@ struct ServiceState {
     ChangeWaiters waiters{std::make_shared<SteadyServiceClock>()};
     /// When old removals and expired tokens are next cleared away.
     std::atomic<Micros> nextPrune{0};
+    LoginThrottle throttle;
+    HashingQueue hashing;
 };
 
 /// Clears away old removals and expired tokens, at most once an hour.

@@ -12,14 +12,14 @@ void addStoreAndSectionRoutes(Router& router) {
     router.get(stores, [](Call& call) { return Reply::ok(fetchStores(call.scope, call.pathId(1))); });
     router.post(stores, [](Call& call) {
         const auto body = call.body();
-        const auto name = body.requireName();
+        const auto name = body.requireName(storeNameLimit);
         const auto clientId = body.requireString("clientId");
         checkClientId(clientId);
         return Reply::added(addStore(call.scope, call.pathId(1), name, clientId));
     });
     router.patch(store, [](Call& call) {
         const auto body = call.body();
-        const auto name = body.requireName();
+        const auto name = body.requireName(storeNameLimit);
         return Reply::ok(
             renameStore(call.scope, call.pathId(1), call.pathId(2), name, body.requireVersion()));
     });
@@ -35,14 +35,14 @@ void addStoreAndSectionRoutes(Router& router) {
     router.post(sections, [](Call& call) {
         const auto body = call.body();
         const auto storeId = body.requireString("storeId");
-        const auto name = body.requireName();
+        const auto name = body.requireName(sectionNameLimit);
         const auto clientId = body.requireString("clientId");
         checkClientId(clientId);
         return Reply::added(addSection(call.scope, call.pathId(1), storeId, name, clientId));
     });
     router.patch(section, [](Call& call) {
         const auto body = call.body();
-        const auto name = body.requireName();
+        const auto name = body.requireName(sectionNameLimit);
         return Reply::ok(
             renameSection(call.scope, call.pathId(1), call.pathId(2), name, body.requireVersion()));
     });

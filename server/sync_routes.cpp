@@ -1,3 +1,4 @@
+#include "server/api_error.h"
 #include "server/http_handler.h"
 #include "server/routes.h"
 #include "server/scope.h"
@@ -5,48 +6,10 @@
 #include "server/sync.h"
 #include "server/sync_wait.h"
 
-#include <httplib.h>
-
 #include <chrono>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
 #include <optional>
 
 namespace pantrix::server {
-
-namespace {
-
-/// Live updates on a blocking HTTP layer: the request's thread waits for
-/// its answer, and answers it "nothing changed" itself at the deadline.
-Reply waitOnThisThread(ServiceState& state, std::int64_t account, std::int64_t since) {
-    struct Slot {
-        std::mutex mutex;
-        std::condition_variable ready;
-        std::optional<WaitAnswer> answer;
-    };
-    auto slot = std::make_shared<Slot>();
-    const auto id = startWait(state, account, since, [slot](WaitAnswer answer) {
-        std::lock_guard lock(slot->mutex);
-        slot->answer = answer;
-        slot->ready.notify_all();
-    });
-    const auto until = std::chrono::steady_clock::now() +
-                       std::chrono::microseconds(state.config.waitTimeout);
-    const auto answered = [&] { return slot->answer.has_value(); };
-    std::unique_lock lock(slot->mutex);
-    if (!slot->ready.wait_until(lock, until, answered)) {
-        lock.unlock();
-        state.waiters.expire();  // answers this request, and any other one due
-        const bool unanswered = state.waiters.remove(id);
-        lock.lock();
-        if (unanswered) slot->answer = WaitAnswer{false, since};
-        slot->ready.wait(lock, answered);
-    }
-    return Reply::ok(waitAnswerJson(*slot->answer));
-}
-
-} // namespace
 
 void addSyncRoutes(Router& router) {
     router.get(std::string(apiPrefix) + "/sync", [](Call& call) {
@@ -55,10 +18,29 @@ void addSyncRoutes(Router& router) {
         return Reply::ok(fetchChanges(call.scope, since));
     });
     if (!router.state.config.liveUpdates) return;
-    router.get(std::string(apiPrefix) + "/sync/wait", [&state = router.state](Call& call) {
+    // Live updates: the request is answered by the write that concerns its
+    // account, or "nothing changed" at its deadline. It holds no thread while
+    // it waits. It registers only once its own read transaction has ended,
+    // because the registration checks what is stored in a fresh one.
+    router.getAsync(std::string(apiPrefix) + "/sync/wait", [&router](Call& call, Done done) {
         const auto since = call.versionParameter();
         const auto account = call.scope.userId;
-        return Reply::later([&state, account, since] { return waitOnThisThread(state, account, since); });
+        auto& state = router.state;
+        router.after(std::chrono::milliseconds(0), [&router, &state, account, since, done] {
+            try {
+                startWait(state, account, since,
+                          [done](WaitAnswer answer) { done(Reply::ok(waitAnswerJson(answer))); });
+            } catch (const ApiError& error) {
+                done(Reply::error(error));
+                return;
+            } catch (const std::exception&) {
+                done(Reply::error(500, "internal", "Something went wrong on the server. Try again later."));
+                return;
+            }
+            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::microseconds(state.config.waitTimeout));
+            router.after(wait + std::chrono::milliseconds(1), [&state] { state.waiters.expire(); });
+        });
     });
 }
 

@@ -93,6 +93,15 @@ std::size_t utf16Length(std::string_view utf8) {
     return length;
 }
 
+std::size_t codePoints(std::string_view utf8) {
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        i += decodeAt(utf8, i).size;
+        ++length;
+    }
+    return length;
+}
+
 std::string isoTime(Micros micros) {
     constexpr std::int64_t perDay = 86'400'000'000;
     std::int64_t days = micros / perDay;

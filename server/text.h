@@ -18,6 +18,9 @@ std::string lowerAscii(std::string_view text);
 /// Length in UTF-16 code units, the measure the app uses for text.
 std::size_t utf16Length(std::string_view utf8);
 
+/// Length in characters (Unicode code points).
+std::size_t codePoints(std::string_view utf8);
+
 /// ISO-8601 UTC text with milliseconds and "Z"; three more digits follow when
 /// the instant has a microsecond part.
 std::string isoTime(Micros micros);

@@ -9,6 +9,10 @@ namespace pantrix::server {
 
 BodyReader::BodyReader(const std::string& body) {
     if (body.empty()) throw badRequest("The request needs a JSON body.");
+    // The parser takes a NUL byte for the end of the text and would ignore
+    // whatever follows; JSON text never holds one.
+    if (body.find('\0') != std::string::npos)
+        throw ApiError(400, "invalid_json", "The request body is not valid JSON.");
     try {
         value = nlohmann::json::parse(body);
     } catch (const nlohmann::json::exception&) {
@@ -38,6 +42,19 @@ std::string BodyReader::requireString(const char* key) const {
 }
 
 std::string BodyReader::requireName(const char* key) const { return validName(requireString(key)); }
+
+std::string BodyReader::requireName(const TextLimit& limit, const char* key) const {
+    auto name = requireName(key);
+    withinLimit(name, limit);
+    return name;
+}
+
+const std::string& withinLimit(const std::string& text, const TextLimit& limit) {
+    if (codePoints(text) > limit.length)
+        throw ApiError(400, "text_too_long", std::string(limit.what) + " can be at most " +
+                                                 std::to_string(limit.length) + " characters.");
+    return text;
+}
 
 std::int64_t BodyReader::requireInteger(const char* key) const {
     const auto& v = member(key);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vantrel_core/service_limits.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -7,6 +9,22 @@
 #include <string>
 
 namespace pantrix::server {
+
+/// The longest a kind of text may be, in characters (code points), and how
+/// a refusal names it.
+struct TextLimit {
+    std::size_t length;
+    const char* what;
+};
+
+inline constexpr TextLimit listNameLimit{limits::listNameLength, "A list name"};
+inline constexpr TextLimit storeNameLimit{limits::storeNameLength, "A store name"};
+inline constexpr TextLimit sectionNameLimit{limits::sectionNameLength, "A section name"};
+inline constexpr TextLimit itemNameLimit{limits::itemNameLength, "An item name"};
+inline constexpr TextLimit itemNotesLimit{limits::itemNotesLength, "Notes"};
+
+/// The text, refused with a 400 "text_too_long" when it is longer than the limit.
+const std::string& withinLimit(const std::string& text, const TextLimit& limit);
 
 /// Reads a request body that must be a JSON object; every failure is a 400
 /// ApiError whose message names the key at fault.
@@ -18,6 +36,8 @@ public:
     std::string requireString(const char* key) const;
     /// A trimmed, non-empty name.
     std::string requireName(const char* key = "name") const;
+    /// The same, refused when longer than the limit.
+    std::string requireName(const TextLimit& limit, const char* key = "name") const;
     std::int64_t requireInteger(const char* key) const;
     std::int64_t requireVersion() const { return requireInteger("version"); }
     std::optional<bool> optionalBool(const char* key) const;

@@ -1,14 +1,18 @@
 // Throughput and latency of the list service on loopback: item updates from
-// one and from eight concurrent clients, and a full sync of a person with
-// 20 lists and 10,000 items.
+// one and from eight concurrent clients, a mixed load of 50 clients, 100
+// clients at once, and a full sync of a person with 20 lists and 10,000 items.
 
 #include "server/list_service.h"
 #include "server/passwords.h"
+#include "server/request_reading.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <sys/resource.h>
 #include <mutex>
@@ -201,6 +205,10 @@ void BM_FullSync(benchmark::State& state) {
     state.counters["items"] = static_cast<double>(items);
     state.counters["bytes"] = static_cast<double>(bytes);
     reportProcessCpu(state, cpu);
+    // The same answer as it crosses the wire to a client that accepts gzip.
+    c->set_decompress(false);
+    const auto packed = c->Get("/api/v1/sync", {{"Authorization", "Bearer " + token}, {"Accept-Encoding", "gzip"}});
+    if (packed) state.counters["gzip_bytes"] = static_cast<double>(packed->body.size());
 }
 BENCHMARK(BM_FullSync)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
@@ -216,6 +224,148 @@ void BM_IncrementalSyncWithNoChange(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_IncrementalSyncWithNoChange)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// 50 people, each on one keep-alive connection with a list of 20 items of
+// their own, send as fast as they get answers: of every ten requests six are
+// incremental syncs, two item updates, one a fetch of the items and one of
+// the account. Reported: requests per second over all clients, and the
+// 50th and 99th percentile of the time from sending to the whole answer.
+struct MixedClient {
+    std::string token;
+    std::string list;
+    std::vector<std::string> items;
+    std::vector<std::int64_t> versions;
+    std::int64_t syncVersion = 0;
+};
+
+std::vector<MixedClient>& mixedClients() {
+    static std::vector<MixedClient> clients;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int i = 0; i < 50; ++i) {
+            MixedClient client;
+            client.token = environment->signUp("mixed" + std::to_string(i) + "@example.org");
+            auto c = environment->client();
+            client.list = environment->call(*c, "POST", "/api/v1/lists", {{"name", "Weekly"}}, client.token)["id"];
+            for (int k = 0; k < 20; ++k) {
+                const auto item = environment->call(
+                    *c, "POST", "/api/v1/lists/" + client.list + "/items",
+                    {{"name", "Item " + std::to_string(k)}, {"clientId", "m" + std::to_string(k)}}, client.token);
+                client.items.push_back(item["id"]);
+                client.versions.push_back(item["version"]);
+            }
+            client.syncVersion = environment->call(*c, "GET", "/api/v1/sync", {}, client.token)["version"];
+            clients.push_back(std::move(client));
+        }
+    });
+    return clients;
+}
+
+double percentile(std::vector<double>& values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(p * static_cast<double>(values.size())))];
+}
+
+void BM_MixedLoad50Clients(benchmark::State& state) {
+    auto& clients = mixedClients();
+    using Clock = std::chrono::steady_clock;
+    const auto duration = std::chrono::seconds(3);
+    for (auto _ : state) {
+        std::mutex lock;
+        std::vector<double> latencies;
+        std::atomic<int> failures{0};
+        std::vector<std::thread> threads;
+        const auto start = Clock::now();
+        for (auto& client : clients) {
+            threads.emplace_back([&] {
+                auto c = environment->client();
+                c->set_read_timeout(std::chrono::seconds(30));
+                const httplib::Headers auth{{"Authorization", "Bearer " + client.token}};
+                std::vector<double> mine;
+                bool checked = false;
+                for (int n = 0; Clock::now() - start < duration; ++n) {
+                    const auto sent = Clock::now();
+                    httplib::Result r{nullptr, httplib::Error::Unknown};
+                    const int kind = n % 10;
+                    if (kind < 6) {
+                        r = c->Get("/api/v1/sync?version=" + std::to_string(client.syncVersion), auth);
+                    } else if (kind < 8) {
+                        const auto k = static_cast<std::size_t>(n) % client.items.size();
+                        checked = !checked;
+                        r = c->Patch("/api/v1/lists/" + client.list + "/items/" + client.items[k], auth,
+                                     Json{{"checked", checked}, {"version", client.versions[k]}}.dump(),
+                                     "application/json");
+                        if (r && r->status == 200) client.versions[k] = Json::parse(r->body)["version"];
+                    } else if (kind == 8) {
+                        r = c->Get("/api/v1/lists/" + client.list + "/items", auth);
+                    } else {
+                        r = c->Get("/api/v1/me", auth);
+                    }
+                    if (!r || r->status >= 400) ++failures;
+                    mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+                }
+                const std::lock_guard hold(lock);
+                latencies.insert(latencies.end(), mine.begin(), mine.end());
+            });
+        }
+        for (auto& t : threads) t.join();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.counters["requests_per_s"] = static_cast<double>(latencies.size()) / seconds;
+        state.counters["p50_ms"] = percentile(latencies, 0.50);
+        state.counters["p99_ms"] = percentile(latencies, 0.99);
+        state.counters["failures"] = failures.load();
+    }
+}
+BENCHMARK(BM_MixedLoad50Clients)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// 100 clients open their connections at once and each asks until every one
+// of them has had an answer (or its request fails or times out after 8 s).
+// Reported: how many were served.
+void BM_HundredClientsAtOnce(benchmark::State& state) {
+    auto& clients = mixedClients();
+    for (auto _ : state) {
+        std::atomic<int> served{0};
+        std::atomic<int> requests{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 100; ++i) {
+            threads.emplace_back([&, i] {
+                const auto& client = clients[static_cast<std::size_t>(i) % clients.size()];
+                auto c = environment->client();
+                c->set_read_timeout(std::chrono::seconds(8));
+                c->set_connection_timeout(std::chrono::seconds(8));
+                const httplib::Headers auth{{"Authorization", "Bearer " + client.token}};
+                bool answered = false;
+                while (served < 100) {
+                    const auto r = c->Get("/api/v1/lists/" + client.list + "/items", auth);
+                    ++requests;
+                    if (!r || r->status != 200) break;
+                    if (!answered) {
+                        answered = true;
+                        ++served;
+                    }
+                }
+            });
+        }
+        for (auto& t : threads) t.join();
+        state.counters["clients_served"] = served.load();
+        state.counters["requests"] = requests.load();
+    }
+}
+BENCHMARK(BM_HundredClientsAtOnce)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// What gzip at level 1 costs for the full sync answer of 10,000 items.
+void BM_GzipFullSyncAnswer(benchmark::State& state) {
+    const auto& token = syncToken();
+    auto c = environment->client();
+    c->set_decompress(false);
+    const auto r = c->Get("/api/v1/sync", {{"Authorization", "Bearer " + token}});
+    std::size_t packed = 0;
+    for (auto _ : state) packed = gzipCompress(r->body).size();
+    state.counters["bytes"] = static_cast<double>(r->body.size());
+    state.counters["gzip_bytes"] = static_cast<double>(packed);
+}
+BENCHMARK(BM_GzipFullSyncAnswer)->Unit(benchmark::kMillisecond);
 
 // What one sign-up or login costs the service at the production setting.
 void BM_PasswordHashInteractive(benchmark::State& state) {
