@@ -14,6 +14,11 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <sys/resource.h>
 #include <mutex>
 #include <thread>
@@ -267,11 +272,11 @@ double percentile(std::vector<double>& values, double p) {
     return values[std::min(values.size() - 1, static_cast<std::size_t>(p * static_cast<double>(values.size())))];
 }
 
-void BM_MixedLoad50Clients(benchmark::State& state) {
+void runMixedLoad(benchmark::State& state) {
     auto& clients = mixedClients();
     using Clock = std::chrono::steady_clock;
     const auto duration = std::chrono::seconds(3);
-    for (auto _ : state) {
+    {
         std::mutex lock;
         std::vector<double> latencies;
         std::atomic<int> failures{0};
@@ -317,7 +322,72 @@ void BM_MixedLoad50Clients(benchmark::State& state) {
         state.counters["failures"] = failures.load();
     }
 }
+
+void BM_MixedLoad50Clients(benchmark::State& state) {
+    for (auto _ : state) runMixedLoad(state);
+}
 BENCHMARK(BM_MixedLoad50Clients)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+long residentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+// Connections that each hold a live-updates request open, for an account
+// that the mixed load never touches, so that none of them is answered.
+class WaitingConnections {
+public:
+    WaitingConnections(int count, const std::string& token, std::int64_t version) {
+        const std::string request = "GET /api/v1/sync/wait?version=" + std::to_string(version) +
+                                    " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token +
+                                    "\r\n\r\n";
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(environment->port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        for (int i = 0; i < count; ++i) {
+            const int fd = socket(AF_INET, SOCK_STREAM, 0);
+            if (fd < 0) throw std::runtime_error("no socket for a waiting connection");
+            if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+                send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
+                close(fd);
+                throw std::runtime_error("a waiting connection could not be opened");
+            }
+            sockets.push_back(fd);
+        }
+    }
+    ~WaitingConnections() {
+        for (const int fd : sockets) close(fd);
+    }
+    WaitingConnections(const WaitingConnections&) = delete;
+    WaitingConnections& operator=(const WaitingConnections&) = delete;
+
+private:
+    std::vector<int> sockets;
+};
+
+// The mixed load again while 5,000 other connections each hold a
+// live-updates request open. Reported besides the load's figures: how many
+// requests the service had waiting, and the resident memory they took.
+void BM_MixedLoad50ClientsWith5000Waiting(benchmark::State& state) {
+    mixedClients();
+    const auto token = environment->signUp("waiting@example.org");
+    auto c = environment->client();
+    const std::int64_t version = environment->call(*c, "GET", "/api/v1/sync", {}, token)["version"];
+    for (auto _ : state) {
+        const long before = residentKilobytes();
+        WaitingConnections waiting(5000, token, version);
+        for (int i = 0; i < 200 && environment->service->waitingRequests() < 5000; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        state.counters["waiting"] = static_cast<double>(environment->service->waitingRequests());
+        state.counters["waiting_rss_mb"] = static_cast<double>(residentKilobytes() - before) / 1024.0;
+        runMixedLoad(state);
+    }
+}
+BENCHMARK(BM_MixedLoad50ClientsWith5000Waiting)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // 100 clients open their connections at once and each asks until every one
 // of them has had an answer (or its request fails or times out after 8 s).
