@@ -785,6 +785,7 @@ std::vector<Operation> operations()
                        ctx = {};
                        s.scrollTop();
                        ctx.id = firstItemOfGroup(s, 0, 1);
+                       ctx.name = item(ctx.id) ? item(ctx.id)->name : QString();
                        QQuickItem* row = s.find("item-" + ctx.id);
                        if (!row)
                            return false;
@@ -815,7 +816,7 @@ std::vector<Operation> operations()
                    clickAt,
                    [](Screen& s) {
                        for (const ListItem& i : items())
-                           if (i.name == QString("Item %1").arg(ctx.id.toInt() - 10000) && !i.checked)
+                           if (i.name == ctx.name && !i.checked)
                                return s.shownInView("item-title-" + i.id);
                        return false;
                    },

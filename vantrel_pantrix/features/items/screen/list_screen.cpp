@@ -62,12 +62,11 @@ ListScreenState::ListScreenState(QObject* parent)
               for (const ListItem& item : engine->itemsFor(id))
                   if (!item.checked)
                       excluded.insert(item.name.toLower());
+              const CheckOffs& stats = checkOffs();
               if (!text.trimmed().isEmpty())
-                  return buildSuggestions(services.catalog, engine->checkOffCounts(), text, excluded, limit,
-                                          engine->checkedPlaces());
+                  return buildSuggestions(services.catalog, stats.counts, text, excluded, limit, stats.places);
               const UtcTime now = currentTime();
-              return likelySuggestions(services.catalog, engine->checkHistory(), now, excluded, limit,
-                                       engine->checkedPlaces());
+              return likelySuggestions(services.catalog, stats.history, now, excluded, limit, stats.places);
           },
           [this](const QString& name) -> std::optional<QString> {
               OfflineSync* engine = sync();
@@ -76,8 +75,8 @@ ListScreenState::ListScreenState(QObject* parent)
               QStringList sectionNames;
               for (const Section& section : engine->sectionsFor(id))
                   sectionNames << section.name;
-              return services.guesser->guess(name, engine->checkOffCounts(), engine->checkedPlaces(),
-                                             sectionNames);
+              const CheckOffs& stats = checkOffs();
+              return services.guesser->guess(name, stats.counts, stats.places, sectionNames);
           },
           [this](const AddRequest& request) {
               if (OfflineSync* engine = sync())
@@ -174,6 +173,7 @@ void ListScreenState::setServices(Services next)
     connections.clear();
     const bool newEngine = next.sync != services.sync;
     services = std::move(next);
+    checkOffsMemo.reset();
     if (!snackBar && services.clock) {
         snackBar = new SnackBarHost(services.clock, this);
         connect(snackBar, &SnackBarHost::changed, this, &ListScreenState::showNextNotice);
@@ -209,6 +209,7 @@ void ListScreenState::connectServices()
 {
     if (services.sync) {
         connections.push_back(connect(services.sync.get(), &OfflineSync::changed, this, [this] {
+            checkOffsMemo.reset();
             rebuild();
             emit engineChanged();
         }));
@@ -224,6 +225,15 @@ void ListScreenState::connectServices()
 UtcTime ListScreenState::currentTime() const
 {
     return services.clock ? services.clock->now() : systemNow();
+}
+
+const CheckOffs& ListScreenState::checkOffs() const
+{
+    // Kept until the engine reports a change: every keystroke asks for the
+    // suggestions and the guess, each of them for counts and places.
+    if (!checkOffsMemo)
+        checkOffsMemo = sync() ? sync()->checkOffStats() : CheckOffs();
+    return *checkOffsMemo;
 }
 
 ListProjection ListScreenState::projection() const

@@ -5,6 +5,7 @@
 #include "vantrel_auth/main_menu.h"
 #include "vantrel_core/snack_bar.h"
 #include "vantrel_pantrix/features/items/screen/add_field_model.h"
+#include "vantrel_pantrix/features/offline/check_offs.h"
 #include "vantrel_pantrix/features/items/gestures/item_drag_controller.h"
 #include "vantrel_pantrix/features/items/screen/list_screen_model.h"
 #include "vantrel_pantrix/features/items/gestures/reorder_drag_controller.h"
@@ -172,6 +173,8 @@ private:
     QCoro::Task<> moveToNewList(ListItem item);
     std::optional<QString> sectionNameOf(const std::optional<QString>& sectionId) const;
     ListProjection projection() const;
+    /// The check-off statistics of the engine's data, computed once per change.
+    const CheckOffs& checkOffs() const;
     UtcTime currentTime() const;
 
     QPointer<VantrelPantrixApp> appObject;
@@ -201,4 +204,5 @@ private:
     int pendingHistoryEntries = 0;
     QMetaObject::Connection routeListener;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    mutable std::optional<CheckOffs> checkOffsMemo;
 };
