@@ -58,10 +58,7 @@ ListScreenState::ListScreenState(QObject* parent)
               OfflineSync* engine = sync();
               if (!engine)
                   return {};
-              QSet<QString> excluded;
-              for (const ListItem& item : engine->itemsFor(id))
-                  if (!item.checked)
-                      excluded.insert(item.name.toLower());
+              const QSet<QString>& excluded = uncheckedNames();
               const CheckOffs& stats = checkOffs();
               if (!text.trimmed().isEmpty())
                   return buildSuggestions(services.catalog, stats.counts, text, excluded, limit, stats.places);
@@ -162,6 +159,7 @@ void ListScreenState::setListId(const QString& listId)
     if (id == listId)
         return;
     id = listId;
+    uncheckedNamesMemo.reset();
     emit appChanged();
     rebuild();
 }
@@ -174,6 +172,7 @@ void ListScreenState::setServices(Services next)
     const bool newEngine = next.sync != services.sync;
     services = std::move(next);
     checkOffsMemo.reset();
+    uncheckedNamesMemo.reset();
     if (!snackBar && services.clock) {
         snackBar = new SnackBarHost(services.clock, this);
         connect(snackBar, &SnackBarHost::changed, this, &ListScreenState::showNextNotice);
@@ -210,6 +209,7 @@ void ListScreenState::connectServices()
     if (services.sync) {
         connections.push_back(connect(services.sync.get(), &OfflineSync::changed, this, [this] {
             checkOffsMemo.reset();
+            uncheckedNamesMemo.reset();
             rebuild();
             emit engineChanged();
         }));
@@ -225,6 +225,19 @@ void ListScreenState::connectServices()
 UtcTime ListScreenState::currentTime() const
 {
     return services.clock ? services.clock->now() : systemNow();
+}
+
+const QSet<QString>& ListScreenState::uncheckedNames() const
+{
+    if (!uncheckedNamesMemo) {
+        QSet<QString> names;
+        if (OfflineSync* engine = sync())
+            for (const ListItem& item : engine->itemsFor(id))
+                if (!item.checked)
+                    names.insert(item.name.toLower());
+        uncheckedNamesMemo = std::move(names);
+    }
+    return *uncheckedNamesMemo;
 }
 
 const CheckOffs& ListScreenState::checkOffs() const

@@ -13,6 +13,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -175,6 +176,8 @@ private:
     ListProjection projection() const;
     /// The check-off statistics of the engine's data, computed once per change.
     const CheckOffs& checkOffs() const;
+    /// The names (lower case) of the list's unchecked items, kept as long as `checkOffs`.
+    const QSet<QString>& uncheckedNames() const;
     UtcTime currentTime() const;
 
     QPointer<VantrelPantrixApp> appObject;
@@ -205,4 +208,5 @@ private:
     QMetaObject::Connection routeListener;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     mutable std::optional<CheckOffs> checkOffsMemo;
+    mutable std::optional<QSet<QString>> uncheckedNamesMemo;
 };
