@@ -706,14 +706,25 @@ std::vector<Operation> operations()
                    [](Screen& s, int) {
                        ctx = {};
                        StoreGroupsModel* groups = s.state->model()->storeGroups();
-                       SectionBlocksModel* blocks = groups->blocksAt(0);
-                       ctx.id = blocks->itemsAt(blocks->count() - 1)->itemAt(0).id;
                        ctx.other = groups->groupAt(1).store.id;
                        QQuickItem* header = s.find("store-" + ctx.other);
-                       if (!header)
+                       QQuickItem* first = s.find("store-slot-" + groups->groupAt(0).store.id);
+                       if (!header || !first)
                            return false;
                        s.scrollTo(header, s.body->height() - 200);
-                       QQuickItem* row = s.find("item-" + ctx.id);
+                       // The lowest row of the first store in view.
+                       QQuickItem* row = nullptr;
+                       std::function<void(QQuickItem*)> walk = [&](QQuickItem* at) {
+                           const QString name = at->objectName();
+                           if (name.startsWith(QLatin1String("item-")) && name.mid(5).toInt() > 0 && s.inView(at)
+                               && (!row || at->mapToScene({0, 0}).y() > row->mapToScene({0, 0}).y()))
+                               row = at;
+                           for (QQuickItem* child : at->childItems())
+                               walk(child);
+                       };
+                       walk(first);
+                       if (row)
+                           ctx.id = row->objectName().mid(5);
                        header = s.find("store-" + ctx.other);
                        if (!row || !header || !s.inView(row) || !s.inView(header))
                            return false;
