@@ -179,9 +179,12 @@ int main(int argc, char** argv)
         return 2;
     }
     StartupWindow window(args[1]);
-    double shownMs = 0;
+    double shownMs = 0, firstFrameMs = 0;
+    const double appMs = realtimeMs() - started;
     Rows atFirst;
     QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+        if (firstFrameMs == 0)
+            firstFrameMs = realtimeMs() - started;
         if (shownMs > 0)
             return;
         const Rows rows = countRows(&window);
@@ -191,9 +194,10 @@ int main(int argc, char** argv)
         atFirst = rows;
         QTimer::singleShot(1000, &app, [&] {
             const Rows later = countRows(&window);
-            std::printf("first frame with rows: %.0f ms after exec; rows made %d (in view %d), "
-                        "one second later %d (in view %d); resident %.0f MiB\n",
-                        shownMs, atFirst.made, atFirst.inView, later.made, later.inView, residentMiB());
+            std::printf("first frame with rows: %.0f ms after exec (window made at %.0f ms, first frame at "
+                        "%.0f ms); rows made %d (in view %d), one second later %d (in view %d); resident %.0f MiB\n",
+                        shownMs, appMs, firstFrameMs, atFirst.made, atFirst.inView, later.made, later.inView,
+                        residentMiB());
             std::fflush(stdout);
             QCoreApplication::quit();
         });
