@@ -6,6 +6,7 @@
 #include "vantrel_pantrix/features/items/intelligence/suggestions.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -43,6 +44,45 @@ TEST_F(SuggestionsScroll, EveryTextShowsItsRowsFromTheTop)
     }
 }
 
+// A keystroke offers other names: the panel shows them in the rows it already
+// has instead of dropping those and making new ones (a list of 1,000 history
+// names made and dropped some 350 objects per keystroke).
+TEST_F(SuggestionsScroll, AKeystrokeShowsTheNewNamesInTheRowsAlreadyMade)
+{
+    auto* list = find<QQuickItem>("add-item-suggestions-list");
+    ASSERT_TRUE(list);
+    const auto optionRows = [&] {
+        QList<QPointer<QQuickItem>> rows;
+        for (QQuickItem* row : list->property("contentItem").value<QQuickItem*>()->childItems())
+            if (row->objectName().startsWith(QLatin1String("add-item-option-")) && row->isVisible())
+                rows << row;
+        return rows;
+    };
+    const auto names = [](const QList<QPointer<QQuickItem>>& rows) {
+        QStringList out;
+        for (const auto& row : rows)
+            out << (row ? row->property("name").toString() : QString());
+        return out;
+    };
+    click("add-item-field");
+    QTest::keyClick(window.get(), 'a');
+    settle();
+    const QList<QPointer<QQuickItem>> before = optionRows();
+    ASSERT_GE(before.size(), 3);
+    const QStringList namesBefore = names(before);
+    QTest::keyClick(window.get(), 'p');
+    settle();
+    const QList<QPointer<QQuickItem>> after = optionRows();
+    ASSERT_FALSE(after.isEmpty());
+    ASSERT_NE(names(after), namesBefore) << "the new text offers other names";
+    for (const auto& row : before)
+        EXPECT_TRUE(row) << "a row of the text before was dropped";
+    // New rows only for rows beyond those the panel had.
+    qsizetype made = 0;
+    for (const auto& row : after)
+        made += before.contains(row) ? 0 : 1;
+    EXPECT_EQ(made, std::max<qsizetype>(0, after.size() - before.size()));
+}
 
 TEST_F(SuggestionsScroll, TheMouseWheelScrollsThePanelWhileAKeyboardRowIsSelected)
 {

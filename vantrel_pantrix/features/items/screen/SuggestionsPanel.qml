@@ -104,6 +104,8 @@ Item {
             width: parent.width
             height: Math.max(0, panel.maximumHeight)
             model: panel.model ? panel.model.rows : null
+            // Each keystroke offers other names: rows are kept for reuse, not made anew.
+            reuseItems: true
             boundsBehavior: Flickable.StopAtBounds
             header: Rectangle {
                 objectName: "add-item-guess"

@@ -59,20 +59,17 @@ ListScreenState::ListScreenState(QObject* parent)
               OfflineSync* engine = sync();
               if (!engine)
                   return {};
-              QSet<QString> excluded;
-              for (const ListItem& item : engine->itemsFor(id))
-                  if (!item.checked)
-                      excluded.insert(item.name.toLower());
+              const QSet<QString>& excluded = uncheckedNames();
+              const CheckOffs& stats = checkOffs();
               if (!text.trimmed().isEmpty())
-                  return buildSuggestions(services.catalog, engine->checkOffCounts(), text, excluded, limit,
-                                          engine->checkedPlaces());
+                  return buildSuggestions(services.catalog, stats.counts, text, excluded, limit, stats.places);
               const UtcTime now = currentTime();
               // Items the account hid are left out of this offer only.
+              QSet<QString> offered = excluded;
               if (services.hidden)
-                  excluded.unite(services.hidden->keys());
-              likelyHistory = engine->checkHistory();
-              return likelySuggestions(services.catalog, likelyHistory, now, excluded, limit,
-                                       engine->checkedPlaces());
+                  offered.unite(services.hidden->keys());
+              likelyHistory = stats.history;
+              return likelySuggestions(services.catalog, likelyHistory, now, offered, limit, stats.places);
           },
           [this](const QString& name) -> std::optional<QString> {
               OfflineSync* engine = sync();
@@ -81,8 +78,8 @@ ListScreenState::ListScreenState(QObject* parent)
               QStringList sectionNames;
               for (const Section& section : engine->sectionsFor(id))
                   sectionNames << section.name;
-              return services.guesser->guess(name, engine->checkOffCounts(), engine->checkedPlaces(),
-                                             sectionNames);
+              const CheckOffs& stats = checkOffs();
+              return services.guesser->guess(name, stats.counts, stats.places, sectionNames);
           },
           [this](const AddRequest& request) {
               if (OfflineSync* engine = sync())
@@ -171,6 +168,7 @@ void ListScreenState::setListId(const QString& listId)
     if (id == listId)
         return;
     id = listId;
+    uncheckedNamesMemo.reset();
     emit appChanged();
     rebuild();
 }
@@ -182,6 +180,8 @@ void ListScreenState::setServices(Services next)
     connections.clear();
     const bool newEngine = next.sync != services.sync;
     services = std::move(next);
+    checkOffsMemo.reset();
+    uncheckedNamesMemo.reset();
     if (!snackBar && services.clock) {
         snackBar = new SnackBarHost(services.clock, this);
         connect(snackBar, &SnackBarHost::changed, this, &ListScreenState::showNextNotice);
@@ -217,6 +217,8 @@ void ListScreenState::connectServices()
 {
     if (services.sync) {
         connections.push_back(connect(services.sync.get(), &OfflineSync::changed, this, [this] {
+            checkOffsMemo.reset();
+            uncheckedNamesMemo.reset();
             rebuild();
             emit engineChanged();
         }));
@@ -240,6 +242,28 @@ UtcTime ListScreenState::currentTime() const
 SavedOrder ListScreenState::savedOrder() const
 {
     return services.order ? services.order->state() : SavedOrder();
+}
+
+const QSet<QString>& ListScreenState::uncheckedNames() const
+{
+    if (!uncheckedNamesMemo) {
+        QSet<QString> names;
+        if (OfflineSync* engine = sync())
+            for (const ListItem& item : engine->itemsFor(id))
+                if (!item.checked)
+                    names.insert(item.name.toLower());
+        uncheckedNamesMemo = std::move(names);
+    }
+    return *uncheckedNamesMemo;
+}
+
+const CheckOffs& ListScreenState::checkOffs() const
+{
+    // Kept until the engine reports a change: every keystroke asks for the
+    // suggestions and the guess, each of them for counts and places.
+    if (!checkOffsMemo)
+        checkOffsMemo = sync() ? sync()->checkOffStats() : CheckOffs();
+    return *checkOffsMemo;
 }
 
 ListProjection ListScreenState::projection() const

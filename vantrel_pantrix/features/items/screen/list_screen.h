@@ -5,6 +5,7 @@
 #include "vantrel_auth/main_menu.h"
 #include "vantrel_core/snack_bar.h"
 #include "vantrel_pantrix/features/items/screen/add_field_model.h"
+#include "vantrel_pantrix/features/offline/check_offs.h"
 #include "vantrel_pantrix/features/items/gestures/item_drag_controller.h"
 #include "vantrel_pantrix/features/items/screen/list_screen_model.h"
 #include "vantrel_pantrix/features/items/gestures/reorder_drag_controller.h"
@@ -12,6 +13,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -185,6 +187,10 @@ private:
     QString dueReasonOf(const Suggestion& suggestion) const;
     /// The check-off history the empty field's offer was last worked out from.
     CheckHistory likelyHistory;
+    /// The check-off statistics of the engine's data, computed once per change.
+    const CheckOffs& checkOffs() const;
+    /// The names (lower case) of the list's unchecked items, kept as long as `checkOffs`.
+    const QSet<QString>& uncheckedNames() const;
 
     QPointer<VantrelPantrixApp> appObject;
     QString id;
@@ -213,4 +219,6 @@ private:
     int pendingHistoryEntries = 0;
     QMetaObject::Connection routeListener;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    mutable std::optional<CheckOffs> checkOffsMemo;
+    mutable std::optional<QSet<QString>> uncheckedNamesMemo;
 };

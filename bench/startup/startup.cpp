@@ -1,0 +1,211 @@
+// The program's start with a cached list, timed to the first frame that shows
+// its rows.
+//
+//   bench_startup --prepare FILE [--items N]   writes a preferences file: a
+//       signed-in user, the cached list of N items (half of them unchecked, at
+//       most 1,000; the rest checked off within ten hours; 20 stores with 10
+//       sections each) and the list as the last location;
+//   bench_startup FILE                          starts the program over it (the
+//       host's start-up path and window, the token held in memory) and prints,
+//       once a frame shows item rows: the milliseconds from the process's exec
+//       (BENCH_EXEC_NS, CLOCK_REALTIME nanoseconds taken just before exec, else
+//       the process's start time), the item rows made then and one second later,
+//       the rows in view, and the resident memory one second later.
+// The service address is the built-in one; with nothing listening there, the
+// program runs offline.
+#include "app_delegate.h"
+#include "vantrel_auth/user.h"
+#include "vantrel_auth/user_cache.h"
+#include "vantrel_core/last_location.h"
+#include "vantrel_core/platform/clock.h"
+#include "vantrel_core/platform/file_preferences_store.h"
+#include "vantrel_core/platform/memory_credential_store.h"
+#include "vantrel_core/token_store.h"
+#include "vantrel_pantrix/app_plugin_registry.h"
+#include "vantrel_pantrix/features/offline/cache_store.h"
+#include "vantrel_pantrix/main.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTimer>
+
+#include <cstdio>
+#include <ctime>
+#include <functional>
+
+namespace {
+
+const QString userId = QStringLiteral("bench-user");
+const QString listId = QStringLiteral("1");
+
+CacheSnapshot cachedList(int total)
+{
+    const UtcTime at = SystemClock().now();
+    CacheSnapshot s;
+    s.owner = userId;
+    s.lists = {ShoppingList{listId, "Week", userId, 1}};
+    auto& stores = s.stores[listId];
+    auto& sections = s.sections[listId];
+    for (int k = 0; k < 20; ++k) {
+        stores.push_back(Store{QString::number(100 + k), QString("Store %1").arg(k, 2, 10, QChar('0')), 1, listId});
+        for (int m = 0; m < 10; ++m)
+            sections.push_back(Section{QString::number(1000 + k * 10 + m), QString::number(100 + k),
+                                       QString("Section %1").arg(m), 1, listId});
+    }
+    const int unchecked = std::min(1000, total / 2);
+    auto& items = s.items[listId];
+    for (int i = 0; i < total; ++i) {
+        const bool checked = i >= unchecked;
+        const Section& section = sections[size_t(i % sections.size())];
+        items.push_back(ListItem{.id = QString::number(10000 + i), .listId = listId,
+                                 .name = QString("Item %1").arg(i), .checked = checked, .version = 2,
+                                 .checkedAt = checked ? std::optional<UtcTime>(at - std::chrono::minutes(i % 600))
+                                                      : std::nullopt,
+                                 .updatedAt = at, .storeId = section.storeId, .sectionId = section.id});
+    }
+    return s;
+}
+
+int prepare(const QString& path, int total)
+{
+    QFile::remove(path);
+    auto prefs = std::make_shared<FilePreferencesStore>(path);
+    const QFuture<void> opened = prefs->open();
+    while (!opened.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    UserCache(prefs).write(User{userId, QStringLiteral("bench@example.com"), QStringLiteral("Bench")});
+    LastLocation(prefs).write(userId, QStringLiteral("/lists/") + listId);
+    QFuture<bool> stored = prefs->setString(SharedPrefsCacheStore::key(userId), cachedList(total).encode());
+    while (!stored.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::printf("prepared %s: %d items, stored %d\n", qPrintable(path), total, int(stored.result()));
+    return stored.result() ? 0 : 1;
+}
+
+double realtimeMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+/// The process's start, from /proc (clock ticks since boot), as CLOCK_REALTIME milliseconds.
+double processStartMs()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    QFile uptime(QStringLiteral("/proc/uptime"));
+    if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly))
+        return realtimeMs();
+    const QByteArray s = stat.readAll();
+    const QList<QByteArray> fields = s.mid(s.lastIndexOf(')') + 2).split(' ');
+    const double startTicks = fields.value(19).toDouble();
+    const double up = uptime.readAll().split(' ').first().toDouble();
+    const double ticks = double(sysconf(_SC_CLK_TCK));
+    return realtimeMs() - (up - startTicks / ticks) * 1e3;
+}
+
+double residentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    return 0;
+}
+
+struct Rows {
+    int made = 0, inView = 0;
+};
+
+Rows countRows(QQuickWindow* window)
+{
+    Rows rows;
+    const QRectF view(0, 0, window->width(), window->height());
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* at) {
+        if (at->objectName().startsWith(QLatin1String("item-title-"))) {
+            ++rows.made;
+            if (at->isVisible() && at->mapRectToScene(QRectF(0, 0, at->width(), at->height())).intersects(view))
+                ++rows.inView;
+        }
+        for (QQuickItem* child : at->childItems())
+            walk(child);
+    };
+    walk(window->contentItem());
+    return rows;
+}
+
+class StartupWindow : public QQuickView {
+public:
+    StartupWindow(const QString& path)
+    {
+        setTitle(QStringLiteral("Vantrel Pantrix"));
+        setGeometry(QRect(0, 0, 960, 720));
+        registry.registerPlugin<PreferencesStore>(PluginRegistry::preferences,
+                                                  [path] { return std::make_shared<FilePreferencesStore>(path); });
+        registry.registerPlugin<CredentialStore>(PluginRegistry::secureStorage, [] {
+            auto credentials = std::make_shared<MemoryCredentialStore>();
+            credentials->setValue(QString::fromLatin1(SecureTokenStore::defaultKey), QStringLiteral("bench-token"));
+            return credentials;
+        });
+        runVantrelPantrix(this, registry);
+    }
+    ~StartupWindow() override { setSource({}); }
+
+private:
+    PluginRegistry registry;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const double started = qEnvironmentVariableIsSet("BENCH_EXEC_NS")
+                               ? qEnvironmentVariable("BENCH_EXEC_NS").toDouble() / 1e6
+                               : processStartMs();
+    QGuiApplication app(argc, argv);
+    AppDelegate::apply(app);
+    const QStringList args = app.arguments();
+    if (args.size() >= 3 && args[1] == "--prepare") {
+        const int items = args.size() >= 5 && args[3] == "--items" ? args[4].toInt() : 2000;
+        return prepare(args[2], items);
+    }
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: bench_startup --prepare FILE [--items N] | bench_startup FILE\n");
+        return 2;
+    }
+    StartupWindow window(args[1]);
+    double shownMs = 0, firstFrameMs = 0;
+    const double appMs = realtimeMs() - started;
+    Rows atFirst;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+        if (firstFrameMs == 0)
+            firstFrameMs = realtimeMs() - started;
+        if (shownMs > 0)
+            return;
+        const Rows rows = countRows(&window);
+        if (rows.inView == 0)
+            return;
+        shownMs = realtimeMs() - started;
+        atFirst = rows;
+        QTimer::singleShot(1000, &app, [&] {
+            const Rows later = countRows(&window);
+            std::printf("first frame with rows: %.0f ms after exec (window made at %.0f ms, first frame at "
+                        "%.0f ms); rows made %d (in view %d), one second later %d (in view %d); resident %.0f MiB\n",
+                        shownMs, appMs, firstFrameMs, atFirst.made, atFirst.inView, later.made, later.inView,
+                        residentMiB());
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
+    });
+    QTimer::singleShot(20000, &app, [] {
+        std::printf("no rows shown within 20 s\n");
+        QCoreApplication::exit(1);
+    });
+    window.show();
+    return app.exec();
+}
