@@ -41,7 +41,9 @@ qt_add_qml_module(App
 
 # Printing: the print preview and dialog (widgets, made only when asked for).
 find_package(Qt6 REQUIRED COMPONENTS PrintSupport Widgets)
-target_link_libraries(App PUBLIC Qt6::PrintSupport Qt6::Widgets)
+# Private: code built against App must not see QtWidgets, or QtTest takes
+# qApp for a QApplication where the tests make a QGuiApplication.
+target_link_libraries(App PRIVATE Qt6::PrintSupport Qt6::Widgets)
 
 target_include_directories(App PUBLIC ${CMAKE_SOURCE_DIR} ${APP_INCLUDE_DIRS})
 target_compile_definitions(App PUBLIC
