@@ -162,10 +162,12 @@ TEST_F(AccountTransfer, AllListsExportedAndImportedIntoANewAccountAreEqualAndRea
     ASSERT_EQ(comparable(exported, names).size(), 2u);
 
     // A new account, with one list of its own to open the list screen on.
+    // Ann's engine goes with her sign-out: keep what is needed of it.
+    const QString annId = ann.userId();
     awaitTask(auth()->logout());
     ASSERT_TRUE(ui.waitFor([&] { return location() == "/login"; }));
     awaitTask(auth()->registerUser(QStringLiteral("bea@example.com"), QStringLiteral("correct horse")));
-    ASSERT_TRUE(ui.waitFor([&] { return engine() && engine()->isLoaded() && engine()->userId() != ann.userId(); }));
+    ASSERT_TRUE(ui.waitFor([&] { return engine() && engine()->isLoaded() && engine()->userId() != annId; }));
     const ShoppingList inbox = createList("Inbox");
     ASSERT_NO_FATAL_FAILURE(openList(inbox.id));
     ASSERT_NO_FATAL_FAILURE(chooseFile(ui, "menu-import", dir.path(), "pantrix-lists.json"));
