@@ -159,6 +159,27 @@ TEST_F(DesktopMenus, ListsAndItemsByKeyboardAlone)
         const auto items = engine(h)->itemsFor(OfflineSync::guestListId);
         return std::any_of(items.begin(), items.end(), [&](const ListItem& i) { return i.id == *milk && i.checked; });
     }));
+
+    // Shift+Tab goes back to the store's header; its menu opens by key too.
+    const auto stores = engine(h)->storesFor(OfflineSync::guestListId);
+    ASSERT_FALSE(stores.empty());
+    QQuickItem* storeMenu = h.ui.find(QStringLiteral("store-menu-") + stores.front().id);
+    ASSERT_TRUE(storeMenu);
+    auto onHeader = [&] {
+        QQuickItem* f = h.view->activeFocusItem();
+        return f && storeMenu->isAncestorOf(f);
+    };
+    for (int i = 0; i < 6 && !onHeader(); ++i)
+        h.ui.key(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(onHeader()) << "Tab does not reach the store's header";
+    h.ui.key(Qt::Key_Menu);
+    EXPECT_TRUE(h.ui.waitFor([&] {
+        for (QObject* o : h.view->findChildren<QObject*>())
+            if (auto* it = qobject_cast<QQuickItem*>(o); it && it->isVisible() && it->property("text").toString() == "Edit")
+                return true;
+        return false;
+    })) << "the menu key does not open the header's menu";
+    h.ui.key(Qt::Key_Escape);
 }
 
 // F2 and Del act on the item row that has the keyboard focus: F2 edits it,

@@ -101,6 +101,27 @@ Rectangle {
                     swipeEnabled: false
                     dragEnabled: header.screen !== null && header.entryId.length > 0
                     onHold: (position) => region.openAt(position)
+                    // By keys: Tab reaches a header that has a menu, and the
+                    // menu key (or Shift+F10) opens it.
+                    activeFocusOnTab: header.menuKey.length > 0
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: header.shownLabel
+                    Keys.onPressed: (event) => {
+                        if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+                            region.openAt(handle.mapToItem(null, handle.width / 2, handle.height / 2))
+                            event.accepted = true
+                        }
+                    }
+                    Rectangle {
+                        // The keyboard focus shows as a ring around the title.
+                        anchors.fill: parent
+                        z: 2
+                        visible: handle.activeFocus
+                        color: "transparent"
+                        radius: 4
+                        border.width: 2
+                        border.color: header.colors ? header.colors.primary : Material.accentColor
+                    }
                     onDragStart: (position) => header.screen.reorderDrag.start(handle, header.entryId,
                                                                                header.entryScope, header.label,
                                                                                header.entryKind, position)
