@@ -191,6 +191,24 @@ void Router::getAsync(const std::string& pattern, std::function<void(Call&, Done
     add("GET", pattern, Access::read, std::move(handler));
 }
 
+namespace {
+
+/// Tells the requests waiting for changes of a write once it is stored.
+/// Whom it concerns is read after the commit, outside the write lock, and
+/// only when someone waits: a request that registers after this check reads
+/// what is stored itself, so it cannot miss the write.
+void notifyWaiters(ServiceState& state, std::int64_t writer, std::int64_t seq) {
+    std::vector<std::int64_t> concerned;
+    if (state.waiters.anyWaiting()) {
+        Transaction tx(state.database, Transaction::Mode::read);
+        Scope scope{tx, state.config, state.config.clock->now(), writer};
+        concerned = accountsSeeing(scope, seq);
+    }
+    state.waiters.notify(seq, concerned);
+}
+
+} // namespace
+
 void Router::add(const char* method, const std::string& pattern, Access access,
                  std::function<void(Call&, Done)> handler) {
     auto run = [&state = state, access, handler = std::move(handler)](HttpRequest& request, Done done) {
@@ -199,7 +217,7 @@ void Router::add(const char* method, const std::string& pattern, Access access,
         const bool writes = access == Access::write;
         bool renewLater = false;
         std::optional<std::int64_t> stamped;
-        std::vector<std::int64_t> concerned;
+        std::int64_t userId = 0;
         {
             Transaction tx(state.database, writes ? Transaction::Mode::write : Transaction::Mode::read);
             Scope scope{tx, state.config, state.config.clock->now()};
@@ -210,11 +228,10 @@ void Router::add(const char* method, const std::string& pattern, Access access,
             Call call{request, scope, *token};
             handler(call, std::move(done));
             stamped = tx.stampedSeq();
-            if (stamped) concerned = accountsSeeing(scope, *stamped);
+            userId = scope.userId;
             tx.commit();
         }
-        // Requests waiting for changes hear of the write once it is stored.
-        if (stamped) state.waiters.notify(*stamped, concerned);
+        if (stamped) notifyWaiters(state, userId, *stamped);
         if (renewLater) renewAfterRead(state, *token);
         pruneWhenDue(state);
     };

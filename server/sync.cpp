@@ -96,23 +96,24 @@ std::vector<std::int64_t> accountsSeeing(Scope& scope, std::int64_t seq) {
     // or it is a removal (kept with the list's id). Members of a list whose
     // records carry `seq` see them; a person who joined at `seq` sees the whole
     // list; removals go to whom the sync gives them.
-    std::string touched;
-    for (const auto& record : recordTables) {
-        const std::string table = record.table;
-        const std::string listKey = table == "lists" ? "id" : "list_id";
-        touched += " OR EXISTS (SELECT 1 FROM " + table + " WHERE " + listKey +
-                   " = w.list_id AND seq = ?2)";
-    }
-    Statement select(
-        scope.db(),
-        "SELECT m.user_id FROM memberships m WHERE m.list_id IN ("
-        "  SELECT w.list_id FROM memberships w WHERE w.user_id = ?1 AND (0" + touched + ")"
-        "  UNION SELECT r.list_id FROM removals r WHERE r.seq = ?2 AND r.user_id IS NULL)"
-        " UNION SELECT m.user_id FROM memberships m WHERE m.since = ?2 AND m.list_id IN ("
-        "  SELECT w.list_id FROM memberships w WHERE w.user_id = ?1)"
-        " UNION SELECT r.user_id FROM removals r WHERE r.seq = ?2 AND r.user_id IS NOT NULL"
-        "  AND NOT EXISTS (SELECT 1 FROM memberships x WHERE x.list_id = r.list_id"
-        "   AND x.user_id = r.user_id)");
+    static const std::string sql = [] {
+        std::string touched;
+        for (const auto& record : recordTables) {
+            const std::string table = record.table;
+            const std::string listKey = table == "lists" ? "id" : "list_id";
+            touched += " OR EXISTS (SELECT 1 FROM " + table + " WHERE " + listKey +
+                       " = w.list_id AND seq = ?2)";
+        }
+        return "SELECT m.user_id FROM memberships m WHERE m.list_id IN ("
+               "  SELECT w.list_id FROM memberships w WHERE w.user_id = ?1 AND (0" + touched + ")"
+               "  UNION SELECT r.list_id FROM removals r WHERE r.seq = ?2 AND r.user_id IS NULL)"
+               " UNION SELECT m.user_id FROM memberships m WHERE m.since = ?2 AND m.list_id IN ("
+               "  SELECT w.list_id FROM memberships w WHERE w.user_id = ?1)"
+               " UNION SELECT r.user_id FROM removals r WHERE r.seq = ?2 AND r.user_id IS NOT NULL"
+               "  AND NOT EXISTS (SELECT 1 FROM memberships x WHERE x.list_id = r.list_id"
+               "   AND x.user_id = r.user_id)";
+    }();
+    Statement select(scope.db(), sql);
     select.bind(1, scope.userId).bind(2, seq);
     std::vector<std::int64_t> accounts;
     while (select.step()) accounts.push_back(select.integer(0));
