@@ -171,6 +171,9 @@ void ListTransfer::print(QObject* window)
         dialog->winId();
         if (QWindow* own = dialog->windowHandle())
             own->setTransientParent(parent);
+        // The keyboard goes back to the list once the preview closes, also
+        // where no window manager hands it back.
+        connect(dialog, &QDialog::finished, parent, [parent] { parent->requestActivate(); });
     }
     dialog->resize(900, 700);
     dialog->open();
