@@ -68,8 +68,7 @@ ListScreenState::ListScreenState(QObject* parent)
               QSet<QString> offered = excluded;
               if (services.hidden)
                   offered.unite(services.hidden->keys());
-              likelyHistory = stats.history;
-              return likelySuggestions(services.catalog, likelyHistory, now, offered, limit, stats.places);
+              return likelySuggestions(services.catalog, stats.history, now, offered, limit, stats.places);
           },
           [this](const QString& name) -> std::optional<QString> {
               OfflineSync* engine = sync();

@@ -185,8 +185,6 @@ private:
     std::optional<QString> sectionNameOf(const std::optional<QString>& sectionId) const;
     /// Why a row is offered for the empty field (list_screen_suggestions.cpp).
     QString dueReasonOf(const Suggestion& suggestion) const;
-    /// The check-off history the empty field's offer was last worked out from.
-    CheckHistory likelyHistory;
     /// The check-off statistics of the engine's data, computed once per change.
     const CheckOffs& checkOffs() const;
     /// The names (lower case) of the list's unchecked items, kept as long as `checkOffs`.

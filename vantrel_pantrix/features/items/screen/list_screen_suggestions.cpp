@@ -11,8 +11,9 @@ QString ListScreenState::dueReasonOf(const Suggestion& suggestion) const
     // Typed text offers matches, not items due again: they need no reason.
     if (!addFieldModel->text().trimmed().isEmpty())
         return {};
-    const auto times = likelyHistory.constFind(HiddenSuggestions::keyOf(suggestion.name()));
-    if (times == likelyHistory.cend())
+    const CheckHistory& history = checkOffs().history;
+    const auto times = history.constFind(HiddenSuggestions::keyOf(suggestion.name()));
+    if (times == history.cend())
         return {};
     const std::shared_ptr<Clock> clock = services.clock;
     return dueReason(*times, currentTime(),
