@@ -35,10 +35,19 @@ const nlohmann::json& BodyReader::member(const char* key) const {
     return *it;
 }
 
+std::string BodyReader::textOf(const nlohmann::json& v, const char* key) const {
+    auto text = v.get<std::string>();
+    // "\u0000" in JSON: PostgreSQL cannot store it and SQLite would keep it
+    // where no other client expects one.
+    if (text.find('\0') != std::string::npos)
+        throw badRequest(label(key) + " cannot contain the character U+0000.");
+    return text;
+}
+
 std::string BodyReader::requireString(const char* key) const {
     const auto& v = member(key);
     if (!v.is_string()) throw badRequest(label(key) + " must be text.");
-    return v.get<std::string>();
+    return textOf(v, key);
 }
 
 std::string BodyReader::requireName(const char* key) const { return validName(requireString(key)); }
@@ -76,7 +85,7 @@ std::optional<std::string> BodyReader::optionalText(const char* key) const {
     const auto& v = value.at(key);
     if (v.is_null()) return std::string();
     if (!v.is_string()) throw badRequest(label(key) + " must be text.");
-    return v.get<std::string>();
+    return textOf(v, key);
 }
 
 std::optional<BodyReader> BodyReader::optionalObject(const char* key) const {
@@ -90,7 +99,7 @@ std::optional<std::string> BodyReader::nullableString(const char* key) const {
     if (!has(key) || value.at(key).is_null()) return std::nullopt;
     const auto& v = value.at(key);
     if (!v.is_string()) throw badRequest(label(key) + " must be text or null.");
-    return v.get<std::string>();
+    return textOf(v, key);
 }
 
 std::string validName(const std::string& raw) {

@@ -52,6 +52,8 @@ private:
     explicit BodyReader(nlohmann::json object, std::string prefix);
     const nlohmann::json& member(const char* key) const;
     std::string label(const char* key) const;
+    /// A text member, refused when it holds U+0000.
+    std::string textOf(const nlohmann::json& v, const char* key) const;
 
     nlohmann::json value;
     std::string prefix;

@@ -125,9 +125,19 @@ TEST_F(Accounts, TokensAndPasswordsAreNotStoredInTheClear) {
     Statement users(tx.db(), "SELECT password_hash FROM users");
     ASSERT_TRUE(users.step());
     EXPECT_EQ(users.text(0).rfind("$argon2id$", 0), 0u);
-    Statement tokens(tx.db(), "SELECT COUNT(*) FROM tokens WHERE hash = ?1 OR CAST(hash AS TEXT) = ?1");
-    tokens.bind(1, token).step();
-    EXPECT_EQ(tokens.integer(0), 0);
+    // Neither the token's bytes nor (in SQLite, where a column holds any
+    // type) its text are stored.
+    Statement bytes(tx.db(), "SELECT COUNT(*) FROM tokens WHERE hash = ?1");
+    bytes.bindBlob(1, token.data(), static_cast<int>(token.size())).step();
+    EXPECT_EQ(bytes.integer(0), 0);
+    if (!storage->onPostgres()) {
+        Statement text(tx.db(), "SELECT COUNT(*) FROM tokens WHERE CAST(hash AS TEXT) = ?1");
+        text.bind(1, token).step();
+        EXPECT_EQ(text.integer(0), 0);
+    }
+    Statement count(tx.db(), "SELECT COUNT(*) FROM tokens");
+    count.step();
+    EXPECT_EQ(count.integer(0), 1);
 }
 
 class TokenExpiry : public ServiceFixture {

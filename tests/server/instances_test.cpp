@@ -1,6 +1,6 @@
 // Two instances of the service on one PostgreSQL database, written to at
 // the same time. On SQLite these are skipped: one file has one service.
-#include "service_fixture.h"
+#include "service_instance.h"
 
 #include <httplib.h>
 
@@ -15,57 +15,20 @@ using namespace pantrix::server::testing;
 
 namespace {
 
-class Instance {
-public:
-    Instance(const std::string& location, std::shared_ptr<ManualClock> clock, int maxUnchecked) {
-        ServiceConfig config;
-        config.databasePath = location;
-        config.clock = std::move(clock);
-        config.passwordHashing = PasswordHashing::fastForTests();
-        config.waitTimeout = Micros(20) * 1'000'000;
-        config.maxUncheckedItemsPerList = maxUnchecked;
-        service = std::make_unique<ListService>(config);
-        port = service->bind("127.0.0.1", 0);
-        serving = std::thread([this] { service->listen(); });
-    }
-    ~Instance() {
-        service->stop();
-        serving.join();
-    }
-
-    Answer send(const std::string& method, const std::string& path, const Json& body,
-                const std::string& token) const {
-        httplib::Client client("127.0.0.1", port);
-        client.set_read_timeout(std::chrono::seconds(30));
-        httplib::Headers headers{{"Authorization", "Bearer " + token}};
-        httplib::Result result{nullptr, httplib::Error::Unknown};
-        if (method == "GET") result = client.Get(path, headers);
-        else if (method == "POST") result = client.Post(path, headers, body.dump(), "application/json");
-        else if (method == "PATCH") result = client.Patch(path, headers, body.dump(), "application/json");
-        else result = client.Delete(path, headers);
-        Answer answer;
-        if (!result) return answer;
-        answer.status = result->status;
-        answer.raw = result->body;
-        if (!result->body.empty()) answer.body = Json::parse(result->body, nullptr, false);
-        return answer;
-    }
-
-    int port = 0;
-
-private:
-    std::unique_ptr<ListService> service;
-    std::thread serving;
-};
-
 class TwoInstances : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!TestStorage::postgresRequested()) GTEST_SKIP() << "Instances share a PostgreSQL database.";
         if (TestStorage::postgresMissing()) GTEST_SKIP() << "PANTRIX_TEST_POSTGRES_URL is not set.";
         storage = std::make_unique<TestStorage>("");
-        first = std::make_unique<Instance>(storage->location(), clock, maxUnchecked);
-        second = std::make_unique<Instance>(storage->location(), clock, maxUnchecked);
+        ServiceConfig config;
+        config.databasePath = storage->location();
+        config.clock = clock;
+        config.passwordHashing = PasswordHashing::fastForTests();
+        config.waitTimeout = Micros(20) * 1'000'000;
+        config.maxUncheckedItemsPerList = maxUnchecked;
+        first = std::make_unique<ServiceInstance>(config);
+        second = std::make_unique<ServiceInstance>(config);
         const auto registered = send(0, "POST", "/api/v1/auth/register",
                                      {{"email", "ann@example.org"}, {"password", "correct horse"}});
         ASSERT_EQ(registered.status, 201) << registered.raw;
@@ -98,8 +61,8 @@ protected:
     int maxUnchecked = 1000;
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     std::unique_ptr<TestStorage> storage;
-    std::unique_ptr<Instance> first;
-    std::unique_ptr<Instance> second;
+    std::unique_ptr<ServiceInstance> first;
+    std::unique_ptr<ServiceInstance> second;
     std::string token;
     std::string listId;
 };

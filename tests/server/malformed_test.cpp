@@ -49,6 +49,11 @@ TEST_F(Malformed, BodiesOfTheWrongShapeAre400WithAMessageNamingTheFault) {
         {"POST", list + "/items/1/move", "{\"version\": 1}", "invalid_request", "The request is missing \"targetListId\"."},
         {"POST", list + "/sections", "{\"name\": \"Dairy\", \"clientId\": \"x\"}", "invalid_request", "The request is missing \"storeId\"."},
         {"POST", list + "/members", "{\"email\": [\"a@b.c\"]}", "invalid_request", "\"email\" must be text."},
+        // No storage keeps U+0000 in a text the same way: it is refused.
+        {"POST", list + "/items", "{\"name\": \"Mi\\u0000lk\", \"clientId\": \"x\"}", "invalid_request", "\"name\" cannot contain the character U+0000."},
+        {"POST", list + "/items", "{\"name\": \"Milk\", \"clientId\": \"x\\u0000\"}", "invalid_request", "\"clientId\" cannot contain the character U+0000."},
+        {"PATCH", item, "{\"notes\": \"\\u0000\", \"version\": 1}", "invalid_request", "\"notes\" cannot contain the character U+0000."},
+        {"PATCH", item, "{\"placement\": {\"storeId\": \"1\\u0000\"}, \"version\": 1}", "invalid_request", "\"placement.storeId\" cannot contain the character U+0000."},
         {"DELETE", item, std::nullopt, "invalid_request", "The request is missing the \"version\" parameter."},
         {"DELETE", item + "?version=one", std::nullopt, "invalid_request", "The \"version\" parameter must be a whole number."},
         {"DELETE", list + "?version=", std::nullopt, "invalid_request", "The \"version\" parameter must be a whole number."},

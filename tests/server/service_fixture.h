@@ -37,6 +37,7 @@ struct Answer {
     int status = 0;
     Json body;
     std::string raw;
+    std::string retryAfter;
     std::string code() const;
 };
 

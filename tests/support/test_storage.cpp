@@ -53,6 +53,18 @@ TestStorage::TestStorage(const std::string& sqliteFile) : where(sqliteFile) {
             "options=-csearch_path%3D" + schema;
 }
 
+std::string TestStorage::locationVia(int port) const {
+    return where + "&host=127.0.0.1&port=" + std::to_string(port);
+}
+
+std::pair<std::string, int> TestStorage::serverAddress() const {
+    PGconn* conn = PQconnectdb(server.c_str());
+    std::pair<std::string, int> address{PQhost(conn) ? PQhost(conn) : "",
+                                        PQport(conn) ? std::atoi(PQport(conn)) : 0};
+    PQfinish(conn);
+    return address;
+}
+
 TestStorage::~TestStorage() {
     if (schema.empty()) return;
     try {

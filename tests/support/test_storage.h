@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 /// Where a test's service keeps its records. By default an SQLite file in the
 /// test's folder; when the test runs with PANTRIX_TEST_STORAGE=postgres, a
@@ -22,6 +23,11 @@ public:
 
     /// What the service's --db takes.
     const std::string& location() const { return where; }
+    /// The location with the database server reached at another loopback
+    /// port (a relay in front of it).
+    std::string locationVia(int port) const;
+    /// The database server's host and port (PostgreSQL only).
+    std::pair<std::string, int> serverAddress() const;
     bool onPostgres() const { return !schema.empty(); }
 
 private:
