@@ -19,7 +19,7 @@ class TwoInstances : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!TestStorage::postgresRequested()) GTEST_SKIP() << "Instances share a PostgreSQL database.";
-        if (TestStorage::postgresMissing()) GTEST_SKIP() << "PANTRIX_TEST_POSTGRES_URL is not set.";
+        if (TestStorage::postgresMissing()) FAIL() << TestStorage::missingMessage();
         storage = std::make_unique<TestStorage>("");
         ServiceConfig config;
         config.databasePath = storage->location();

@@ -9,7 +9,7 @@ namespace {
 
 TEST(LostDatabase, RequestsGet503WhileItIsGoneAndNothingHalfDoneIsKept) {
     if (!TestStorage::postgresRequested()) GTEST_SKIP() << "Only PostgreSQL is reached over a connection.";
-    if (TestStorage::postgresMissing()) GTEST_SKIP() << "PANTRIX_TEST_POSTGRES_URL is not set.";
+    if (TestStorage::postgresMissing()) FAIL() << TestStorage::missingMessage();
     TestStorage storage("");
     const auto [host, port] = storage.serverAddress();
     TcpRelay relay(host, port);

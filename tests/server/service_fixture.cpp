@@ -16,7 +16,7 @@ void ServiceFixture::SetUp() {
     std::string pattern = (std::filesystem::temp_directory_path() / "pantrix-server-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     directory = pattern;
-    if (TestStorage::postgresMissing()) GTEST_SKIP() << "PANTRIX_TEST_POSTGRES_URL is not set.";
+    if (TestStorage::postgresMissing()) FAIL() << TestStorage::missingMessage();
     storage = std::make_unique<TestStorage>((directory / "service.db").string());
     ServiceConfig config;
     config.databasePath = storage->location();

@@ -1,6 +1,7 @@
 #include "support/reference_service.h"
 
 #include "support/await_task.h"
+#include "support/test_storage.h"
 
 #include "vantrel_core/api_client.h"
 #include "vantrel_core/platform/json_read.h"
@@ -55,10 +56,11 @@ QString ReferenceService::defaultProgram()
 
 ReferenceService::ReferenceService(const QString& program, const QStringList& options)
 {
-    if (program.isEmpty() || !m_dir.isValid())
+    if (program.isEmpty() || !m_dir.isValid() || TestStorage::postgresMissing())
         return;
+    m_storage = std::make_unique<TestStorage>(m_dir.filePath("lists.db").toStdString());
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.start(program, QStringList{"--listen", "127.0.0.1:0", "--db", m_dir.filePath("lists.db"),
+    m_process.start(program, QStringList{"--listen", "127.0.0.1:0", "--db", QString::fromStdString(m_storage->location()),
                                          "--fast-password-hashing"}
                                  + options);
     if (!m_process.waitForStarted())

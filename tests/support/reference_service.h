@@ -7,6 +7,7 @@
 #include <memory>
 
 class ApiClient;
+class TestStorage;
 
 /// An account on the reference list service.
 struct ServiceAccount {
@@ -53,5 +54,7 @@ private:
     ServiceAccount signIn(const QString& path, const QString& email, const QString& password);
 
     QTemporaryDir m_dir;
+    /// Its SQLite file in m_dir, or a PostgreSQL schema of its own.
+    std::unique_ptr<TestStorage> m_storage;
     QProcess m_process;
 };

@@ -18,8 +18,13 @@ public:
 
     /// Whether this run asks for PostgreSQL.
     static bool postgresRequested();
-    /// Whether it asks for PostgreSQL without saying where (the test is skipped).
+    /// Whether it asks for PostgreSQL without saying where (the test fails).
     static bool postgresMissing();
+    static const char* missingMessage() {
+        return "PANTRIX_TEST_STORAGE=postgres needs PANTRIX_TEST_POSTGRES_URL: run scripts/test.sh, "
+               "which starts a throwaway cluster, or leave out the tests labelled postgres "
+               "(ctest -LE postgres).";
+    }
 
     /// What the service's --db takes.
     const std::string& location() const { return where; }
