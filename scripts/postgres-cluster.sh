@@ -20,7 +20,7 @@
 # 127.0.0.1 with the password are accepted; there is no Unix socket.
 #
 # PANTRIX_PG_BIN overrides the folder of the server programs
-# (default /usr/lib/postgresql/15/bin).
+# (default /usr/lib/postgresql/15/bin, else the newest /usr/lib/postgresql/*/bin).
 set -euo pipefail
 
 usage() {
@@ -32,6 +32,11 @@ command=$1
 case "$command" in start | stop | env) ;; *) usage ;; esac
 
 bin="${PANTRIX_PG_BIN:-/usr/lib/postgresql/15/bin}"
+if [ -z "${PANTRIX_PG_BIN:-}" ] && [ ! -x "$bin/pg_ctl" ]; then
+  # Another release of Debian: its version of the server.
+  newest=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
+  [ -z "$newest" ] || bin=$newest
+fi
 if [ ! -d "$2" ]; then
   [ "$command" = start ] || { [ "$command" = stop ] && exit 0; } || {
     echo "postgres-cluster: no cluster in $2" >&2
