@@ -64,16 +64,15 @@ std::int64_t claimAccount(Scope& scope, const std::string& email, const std::str
         return existing->userId;
     }
     Statement insert(scope.db(),
-                     "INSERT INTO users (email, password_hash, created_at) VALUES (?1, ?2, ?3)");
-    insert.bind(1, email).bind(2, passwordHash).bind(3, scope.now).run();
-    return scope.db().lastInsertId();
+                     "INSERT INTO users (email, password_hash, created_at) VALUES (?1, ?2, ?3) "
+                     "RETURNING id");
+    return insert.bind(1, email).bind(2, passwordHash).bind(3, scope.now).insertedId();
 }
 
 std::int64_t findOrInviteAccount(Scope& scope, const std::string& email) {
     if (const auto id = userIdByEmail(scope, email)) return *id;
-    Statement insert(scope.db(), "INSERT INTO users (email, created_at) VALUES (?1, ?2)");
-    insert.bind(1, email).bind(2, scope.now).run();
-    return scope.db().lastInsertId();
+    Statement insert(scope.db(), "INSERT INTO users (email, created_at) VALUES (?1, ?2) RETURNING id");
+    return insert.bind(1, email).bind(2, scope.now).insertedId();
 }
 
 OrderedJson issueSession(Scope& scope, std::int64_t userId) {

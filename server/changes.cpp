@@ -18,7 +18,7 @@ void forgetRemovals(Scope& scope, const char* kind, std::int64_t recordId, std::
                     std::optional<std::int64_t> userId) {
     Statement drop(scope.db(),
                    "DELETE FROM removals WHERE kind = ?1 AND record_id = ?2 AND list_id = ?3 "
-                   "AND user_id IS ?4");
+                   "AND user_id IS NOT DISTINCT FROM ?4");
     drop.bind(1, std::string_view(kind)).bind(2, recordId).bind(3, listId).bind(4, userId);
     drop.run();
 }
@@ -29,7 +29,8 @@ void pruneHistory(Transaction& tx, std::int64_t cutoffMicros, std::int64_t nowMi
     newest.step();
     if (!newest.isNull(0)) {
         Statement floor(tx.db(),
-                        "UPDATE meta SET value = MAX(value, ?1) WHERE key = 'removals_floor'");
+                        "UPDATE meta SET value = CASE WHEN value < ?1 THEN ?1 ELSE value END "
+                        "WHERE key = 'removals_floor'");
         floor.bind(1, newest.integer(0)).run();
         Statement drop(tx.db(), "DELETE FROM removals WHERE seq <= ?1");
         drop.bind(1, newest.integer(0)).run();

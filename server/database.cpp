@@ -1,78 +1,60 @@
 #include "server/database.h"
 
-#include "server/schema.h"
-
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <stdexcept>
+#include "server/postgres_database.h"
+#include "server/sqlite_database.h"
 
 namespace pantrix::server {
 
-Database::Database(std::string path) : path(std::move(path)) {
-    // The file holds password and token hashes: a new one is readable by the
-    // service's user only (SQLite gives its -wal and -shm files the same mode).
-    const int fd = ::open(this->path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd >= 0) ::close(fd);
-    auto first = open();
-    {
-        Statement mode(*first, "PRAGMA journal_mode = WAL");
-        mode.step();
-        if (mode.text(0) != "wal")
-            throw std::runtime_error("The database does not support write-ahead logging.");
-    }
-    migrateSchema(*first);
-    idle.push_back(std::move(first));
+bool isPostgresLocation(const std::string& location) {
+    return location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0;
 }
 
-Database::~Database() = default;
-
-std::unique_ptr<SqliteConnection> Database::open() const {
-    auto connection = std::make_unique<SqliteConnection>(path);
-    connection->exec("PRAGMA foreign_keys = ON");
-    connection->exec("PRAGMA synchronous = NORMAL");
-    return connection;
-}
-
-std::unique_ptr<SqliteConnection> Database::take() {
-    {
-        std::lock_guard lock(poolMutex);
-        if (!idle.empty()) {
-            auto connection = std::move(idle.back());
-            idle.pop_back();
-            return connection;
-        }
-    }
-    return open();
-}
-
-void Database::give(std::unique_ptr<SqliteConnection> connection) {
-    std::lock_guard lock(poolMutex);
-    idle.push_back(std::move(connection));
+std::unique_ptr<Database> openDatabase(const DatabaseSettings& settings) {
+    if (isPostgresLocation(settings.location))
+        return std::make_unique<PostgresDatabase>(settings.location, settings.poolSize);
+    return std::make_unique<SqliteDatabase>(settings.location);
 }
 
 Transaction::Transaction(Database& database, Mode mode) : database(database), mode(mode) {
-    if (mode == Mode::write) writer = std::unique_lock(database.writeLock());
+    if (mode == Mode::write) writer = database.lockWriters();
     connection = database.take();
-    connection->exec(mode == Mode::write ? "BEGIN IMMEDIATE" : "BEGIN");
+    try {
+        database.begin(*connection, mode);
+    } catch (const StorageUnavailable&) {
+        // A pooled connection may have lost its server since it was last
+        // used; nothing has run on it, so begin once more on a new one.
+        database.discard(std::move(connection));
+        database.dropIdle();
+        connection = database.take();
+        database.begin(*connection, mode);
+    }
     open = true;
 }
 
 Transaction::~Transaction() {
+    if (!connection) return;
     if (open) {
         try {
             connection->exec("ROLLBACK");
         } catch (...) {
-            // The connection is in an unknown state; drop it rather than reuse it.
-            connection.reset();
+            // The connection is in an unknown state; close it rather than reuse it.
+            database.discard(std::move(connection));
+            return;
         }
     }
-    if (connection) database.give(std::move(connection));
+    database.give(std::move(connection));
 }
 
-void Transaction::commit() {
-    connection->exec("COMMIT");
+void Transaction::commit(std::int64_t writerId) {
+    if (seq) database.beforeCommit(*connection, *seq, writerId);
     open = false;
+    try {
+        connection->exec("COMMIT");
+    } catch (...) {
+        // Whether the commit took is unknown: the connection is not reused.
+        database.discard(std::move(connection));
+        throw;
+    }
 }
 
 std::int64_t Transaction::changeSeq() {

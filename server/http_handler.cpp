@@ -5,6 +5,7 @@
 #include "server/scope.h"
 #include "server/service_state.h"
 #include "server/sync.h"
+#include "server/sync_wait.h"
 #include "server/text.h"
 
 #include <iostream>
@@ -94,6 +95,16 @@ Reply internalError() {
     return Reply::error(500, "internal", "Something went wrong on the server. Try again later.");
 }
 
+// The database is out of reach: nothing of the request was kept, and the
+// client tries again later.
+Reply unavailable(const StorageUnavailable& error) {
+    std::cerr << "pantrix-server: " << error.what() << '\n';
+    auto reply = Reply::error(503, "unavailable",
+                              "The list service is unavailable right now. Try again in a moment.");
+    reply.headers.emplace_back("Retry-After", "2");
+    return reply;
+}
+
 // Runs a handler that answers through its completion.
 template <typename Body>
 void runGuarded(Completion& completion, Body body) {
@@ -102,6 +113,8 @@ void runGuarded(Completion& completion, Body body) {
         completion.handlerFinished();
     } catch (const ApiError& error) {
         completion.handlerFailed(Reply::error(error));
+    } catch (const StorageUnavailable& error) {
+        completion.handlerFailed(unavailable(error));
     } catch (const std::exception& error) {
         std::cerr << "pantrix-server: request failed: " << error.what() << '\n';
         completion.handlerFailed(internalError());
@@ -131,6 +144,8 @@ Reply replyOrError(const std::function<Reply()>& body) {
         return body();
     } catch (const ApiError& error) {
         return Reply::error(error);
+    } catch (const StorageUnavailable& error) {
+        return unavailable(error);
     } catch (const std::exception& error) {
         std::cerr << "pantrix-server: request failed: " << error.what() << '\n';
         return internalError();
@@ -191,8 +206,6 @@ void Router::getAsync(const std::string& pattern, std::function<void(Call&, Done
     add("GET", pattern, Access::read, std::move(handler));
 }
 
-namespace {
-
 /// Tells the requests waiting for changes of a write once it is stored.
 /// Whom it concerns is read after the commit, outside the write lock, and
 /// only when someone waits: a request that registers after this check reads
@@ -206,8 +219,6 @@ void notifyWaiters(ServiceState& state, std::int64_t writer, std::int64_t seq) {
     }
     state.waiters.notify(seq, concerned);
 }
-
-} // namespace
 
 void Router::add(const char* method, const std::string& pattern, Access access,
                  std::function<void(Call&, Done)> handler) {
@@ -229,7 +240,7 @@ void Router::add(const char* method, const std::string& pattern, Access access,
             handler(call, std::move(done));
             stamped = tx.stampedSeq();
             userId = scope.userId;
-            tx.commit();
+            tx.commit(userId);
         }
         if (stamped) notifyWaiters(state, userId, *stamped);
         if (renewLater) renewAfterRead(state, *token);

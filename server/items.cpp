@@ -93,9 +93,9 @@ AddResult addItem(Scope& scope, std::int64_t listId, const std::string& name,
     requireRoomForUnchecked(scope, listId);
     Statement insert(scope.db(),
                      "INSERT INTO items (list_id, name, checked, updated_at, version, seq) "
-                     "VALUES (?1, ?2, 0, ?3, 1, ?4)");
-    insert.bind(1, listId).bind(2, name).bind(3, scope.now).bind(4, scope.seq()).run();
-    const auto itemId = scope.db().lastInsertId();
+                     "VALUES (?1, ?2, 0, ?3, 1, ?4) RETURNING id");
+    const auto itemId =
+        insert.bind(1, listId).bind(2, name).bind(3, scope.now).bind(4, scope.seq()).insertedId();
     rememberClientId(scope, listId, "item", clientId, itemId);
     return {requireItem(scope, listId, itemId), true};
 }

@@ -47,9 +47,9 @@ OrderedJson createList(Scope& scope, const std::string& name) {
                            " lists. Delete one to make room.");
     const auto seq = scope.seq();
     Statement insert(scope.db(),
-                     "INSERT INTO lists (name, owner_id, version, seq) VALUES (?1, ?2, 1, ?3)");
-    insert.bind(1, name).bind(2, scope.userId).bind(3, seq).run();
-    const auto listId = scope.db().lastInsertId();
+                     "INSERT INTO lists (name, owner_id, version, seq) VALUES (?1, ?2, 1, ?3) "
+                     "RETURNING id");
+    const auto listId = insert.bind(1, name).bind(2, scope.userId).bind(3, seq).insertedId();
     Statement member(scope.db(), "INSERT INTO memberships (list_id, user_id, role, since) "
                                  "VALUES (?1, ?2, ?3, ?4)");
     member.bind(1, listId).bind(2, scope.userId).bind(3, std::string_view(ownerRole)).bind(4, seq);

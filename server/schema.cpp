@@ -110,7 +110,7 @@ CREATE INDEX removals_record ON removals(kind, record_id, list_id);
 
 } // namespace
 
-void migrateSchema(SqliteConnection& connection) {
+void migrateSchema(Connection& connection) {
     std::int64_t current = 0;
     {
         Statement version(connection, "PRAGMA user_version");

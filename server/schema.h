@@ -2,9 +2,9 @@
 
 namespace pantrix::server {
 
-class SqliteConnection;
+class Connection;
 
 /// Creates the tables on a new database, or checks an existing one.
-void migrateSchema(SqliteConnection& connection);
+void migrateSchema(Connection& connection);
 
 } // namespace pantrix::server

@@ -17,7 +17,7 @@ struct Scope {
     Micros now;
     std::int64_t userId = 0;
 
-    SqliteConnection& db() { return tx.db(); }
+    Connection& db() { return tx.db(); }
     std::int64_t seq() { return tx.changeSeq(); }
 };
 

@@ -58,9 +58,9 @@ AddResult addSection(Scope& scope, std::int64_t listId, const std::string& store
                        "A store can have at most " + std::to_string(scope.config.maxSectionsPerStore) +
                            " sections.");
     Statement insert(scope.db(), "INSERT INTO sections (list_id, store_id, name, version, seq) "
-                                 "VALUES (?1, ?2, ?3, 1, ?4)");
-    insert.bind(1, listId).bind(2, *store).bind(3, name).bind(4, scope.seq()).run();
-    const auto sectionId = scope.db().lastInsertId();
+                                 "VALUES (?1, ?2, ?3, 1, ?4) RETURNING id");
+    const auto sectionId =
+        insert.bind(1, listId).bind(2, *store).bind(3, name).bind(4, scope.seq()).insertedId();
     rememberClientId(scope, listId, "section", clientId, sectionId);
     return {requireSection(scope, listId, sectionId), true};
 }

@@ -14,7 +14,10 @@ namespace pantrix::server {
 /// Everything a running service is built from. The defaults are the
 /// production values; tests lower the password hashing cost and inject a clock.
 struct ServiceConfig {
+    /// An SQLite file, or a postgresql:// URI.
     std::string databasePath = "pantrix.db";
+    /// The most database connections one instance holds (PostgreSQL).
+    std::size_t databaseConnections = 10;
     std::shared_ptr<const ServiceClock> clock = std::make_shared<SystemServiceClock>();
     PasswordHashing passwordHashing = PasswordHashing::interactive();
 

@@ -13,14 +13,16 @@ namespace pantrix::server {
 /// What every request handler shares: the settings and the database.
 struct ServiceState {
     explicit ServiceState(ServiceConfig settings)
-        : config(std::move(settings)), database(config.databasePath),
-          hashing(config.hashingThreads, config.hashingQueuePerClient) {}
+        : config(std::move(settings)),
+          storage(openDatabase({config.databasePath, config.databaseConnections})),
+          database(*storage), hashing(config.hashingThreads, config.hashingQueuePerClient) {}
 
     /// Ends the work that runs beside the handlers (the hashing threads).
     void stopBackgroundWork() { hashing.stop(); }
 
     ServiceConfig config;
-    Database database;
+    std::unique_ptr<Database> storage;
+    Database& database;
     /// Live-updates requests waiting for a change.
     ChangeWaiters waiters{std::make_shared<SteadyServiceClock>()};
     /// When old removals and expired tokens are next cleared away.

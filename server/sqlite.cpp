@@ -12,6 +12,55 @@ namespace {
     throw std::runtime_error(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no database"));
 }
 
+class SqliteStatement final : public StatementBackend {
+public:
+    SqliteStatement(sqlite3* db, const std::string& sql) : db(db) {
+        if (sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()),
+                               SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
+            fail(db, "prepare");
+    }
+    ~SqliteStatement() override { sqlite3_finalize(stmt); }
+
+    void bindInteger(int index, std::int64_t value) override {
+        if (sqlite3_bind_int64(stmt, index, value) != SQLITE_OK) fail(db, "bind");
+    }
+    void bindText(int index, std::string_view value) override {
+        if (sqlite3_bind_text(stmt, index, value.data(), static_cast<int>(value.size()),
+                              SQLITE_TRANSIENT) != SQLITE_OK)
+            fail(db, "bind");
+    }
+    void bindBlob(int index, const void* data, int size) override {
+        if (sqlite3_bind_blob(stmt, index, data, size, SQLITE_TRANSIENT) != SQLITE_OK)
+            fail(db, "bind");
+    }
+    void bindNull(int index, NullOf) override {
+        if (sqlite3_bind_null(stmt, index) != SQLITE_OK) fail(db, "bind");
+    }
+    bool step() override {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        fail(db, "step");
+    }
+    void reset() override {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+    std::int64_t integer(int column) const override { return sqlite3_column_int64(stmt, column); }
+    std::string text(int column) const override {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        return data ? std::string(data, static_cast<size_t>(sqlite3_column_bytes(stmt, column)))
+                    : std::string();
+    }
+    bool isNull(int column) const override {
+        return sqlite3_column_type(stmt, column) == SQLITE_NULL;
+    }
+
+private:
+    sqlite3* db;
+    sqlite3_stmt* stmt = nullptr;
+};
+
 } // namespace
 
 SqliteConnection::SqliteConnection(const std::string& path) {
@@ -27,7 +76,7 @@ SqliteConnection::SqliteConnection(const std::string& path) {
 }
 
 SqliteConnection::~SqliteConnection() {
-    for (auto& [text, stmt] : idle) sqlite3_finalize(stmt);
+    idle.clear();
     sqlite3_close_v2(db);
 }
 
@@ -40,97 +89,15 @@ void SqliteConnection::exec(const char* sql) {
     }
 }
 
-std::int64_t SqliteConnection::lastInsertId() const { return sqlite3_last_insert_rowid(db); }
+std::int64_t SqliteConnection::changes() const { return sqlite3_changes(db); }
 
-int SqliteConnection::changes() const { return sqlite3_changes(db); }
-
-Statement::Statement(SqliteConnection& connection, std::string_view text)
-    : connection(connection), sql(text) {
-    if (const auto cached = connection.idle.find(sql); cached != connection.idle.end()) {
-        stmt = cached->second;
-        connection.idle.erase(cached);
-        return;
-    }
-    if (sqlite3_prepare_v3(connection.handle(), sql.data(), static_cast<int>(sql.size()),
-                           SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
-        fail(connection.handle(), "prepare");
+std::unique_ptr<StatementBackend> SqliteConnection::prepare(const std::string& sql) {
+    if (auto cached = idle.extract(sql)) return std::move(cached.mapped());
+    return std::make_unique<SqliteStatement>(db, sql);
 }
 
-Statement::~Statement() {
-    if (!stmt) return;
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
-    if (!connection.idle.try_emplace(sql, stmt).second) sqlite3_finalize(stmt);
-}
-
-Statement& Statement::bind(int index, std::int64_t value) {
-    if (sqlite3_bind_int64(stmt, index, value) != SQLITE_OK) fail(connection.handle(), "bind");
-    return *this;
-}
-
-Statement& Statement::bind(int index, std::string_view value) {
-    if (sqlite3_bind_text(stmt, index, value.data(), static_cast<int>(value.size()),
-                          SQLITE_TRANSIENT) != SQLITE_OK)
-        fail(connection.handle(), "bind");
-    return *this;
-}
-
-Statement& Statement::bind(int index, const std::optional<std::string>& value) {
-    return value ? bind(index, std::string_view(*value)) : bindNull(index);
-}
-
-Statement& Statement::bind(int index, const std::optional<std::int64_t>& value) {
-    return value ? bind(index, *value) : bindNull(index);
-}
-
-Statement& Statement::bindBlob(int index, const void* data, int size) {
-    if (sqlite3_bind_blob(stmt, index, data, size, SQLITE_TRANSIENT) != SQLITE_OK)
-        fail(connection.handle(), "bind");
-    return *this;
-}
-
-Statement& Statement::bindNull(int index) {
-    if (sqlite3_bind_null(stmt, index) != SQLITE_OK) fail(connection.handle(), "bind");
-    return *this;
-}
-
-bool Statement::step() {
-    const int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    fail(connection.handle(), "step");
-}
-
-void Statement::run() {
-    while (step()) {
-    }
-}
-
-void Statement::reset() {
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
-}
-
-std::int64_t Statement::integer(int column) const { return sqlite3_column_int64(stmt, column); }
-
-std::string Statement::text(int column) const {
-    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return data ? std::string(data, static_cast<size_t>(sqlite3_column_bytes(stmt, column)))
-                : std::string();
-}
-
-bool Statement::isNull(int column) const {
-    return sqlite3_column_type(stmt, column) == SQLITE_NULL;
-}
-
-std::optional<std::string> Statement::optionalText(int column) const {
-    if (isNull(column)) return std::nullopt;
-    return text(column);
-}
-
-std::optional<std::int64_t> Statement::optionalInteger(int column) const {
-    if (isNull(column)) return std::nullopt;
-    return integer(column);
+void SqliteConnection::release(const std::string& sql, std::unique_ptr<StatementBackend> statement) {
+    idle.try_emplace(sql, std::move(statement));
 }
 
 } // namespace pantrix::server

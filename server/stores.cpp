@@ -55,9 +55,9 @@ AddResult addStore(Scope& scope, std::int64_t listId, const std::string& name,
                        "A list can have at most " + std::to_string(scope.config.maxStoresPerList) +
                            " stores.");
     Statement insert(scope.db(),
-                     "INSERT INTO stores (list_id, name, version, seq) VALUES (?1, ?2, 1, ?3)");
-    insert.bind(1, listId).bind(2, name).bind(3, scope.seq()).run();
-    const auto storeId = scope.db().lastInsertId();
+                     "INSERT INTO stores (list_id, name, version, seq) VALUES (?1, ?2, 1, ?3) "
+                     "RETURNING id");
+    const auto storeId = insert.bind(1, listId).bind(2, name).bind(3, scope.seq()).insertedId();
     rememberClientId(scope, listId, "store", clientId, storeId);
     return {requireStore(scope, listId, storeId), true};
 }

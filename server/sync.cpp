@@ -105,7 +105,7 @@ std::vector<std::int64_t> accountsSeeing(Scope& scope, std::int64_t seq) {
                        " = w.list_id AND seq = ?2)";
         }
         return "SELECT m.user_id FROM memberships m WHERE m.list_id IN ("
-               "  SELECT w.list_id FROM memberships w WHERE w.user_id = ?1 AND (0" + touched + ")"
+               "  SELECT w.list_id FROM memberships w WHERE w.user_id = ?1 AND (FALSE" + touched + ")"
                "  UNION SELECT r.list_id FROM removals r WHERE r.seq = ?2 AND r.user_id IS NULL)"
                " UNION SELECT m.user_id FROM memberships m WHERE m.since = ?2 AND m.list_id IN ("
                "  SELECT w.list_id FROM memberships w WHERE w.user_id = ?1)"

@@ -30,11 +30,9 @@ void addSyncRoutes(Router& router) {
             try {
                 startWait(state, account, since,
                           [done](WaitAnswer answer) { done(Reply::ok(waitAnswerJson(answer))); });
-            } catch (const ApiError& error) {
-                done(Reply::error(error));
-                return;
-            } catch (const std::exception&) {
-                done(Reply::error(500, "internal", "Something went wrong on the server. Try again later."));
+            } catch (...) {
+                // Answered as any handler's failure is: 4xx, 503 or 500.
+                done(replyOrError([]() -> Reply { throw; }));
                 return;
             }
             const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(

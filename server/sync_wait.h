@@ -18,6 +18,10 @@ struct ServiceState;
 ChangeWaiters::Id startWait(ServiceState& state, std::int64_t account, std::int64_t since,
                             ChangeWaiters::Callback answer);
 
+/// Answers the waiting requests that a write committed with counter value
+/// `seq` by `writer` concerns (the write may come from another instance).
+void notifyWaiters(ServiceState& state, std::int64_t writer, std::int64_t seq);
+
 /// {"changed": ..., "version": ...}
 OrderedJson waitAnswerJson(const WaitAnswer& answer);
 

@@ -1,6 +1,6 @@
 #include "service_fixture.h"
 
-#include "server/sqlite.h"
+#include "server/database.h"
 
 #include <httplib.h>
 
@@ -120,11 +120,12 @@ TEST_F(Accounts, LogoutRevokesOnlyThatToken) {
 
 TEST_F(Accounts, TokensAndPasswordsAreNotStoredInTheClear) {
     const auto token = signUp("ann@example.org", "open sesame");
-    SqliteConnection db((directory / "service.db").string());
-    Statement users(db, "SELECT password_hash FROM users");
+    const auto database = openDatabase({storage->location()});
+    Transaction tx(*database, Transaction::Mode::read);
+    Statement users(tx.db(), "SELECT password_hash FROM users");
     ASSERT_TRUE(users.step());
     EXPECT_EQ(users.text(0).rfind("$argon2id$", 0), 0u);
-    Statement tokens(db, "SELECT COUNT(*) FROM tokens WHERE hash = ?1 OR CAST(hash AS TEXT) = ?1");
+    Statement tokens(tx.db(), "SELECT COUNT(*) FROM tokens WHERE hash = ?1 OR CAST(hash AS TEXT) = ?1");
     tokens.bind(1, token).step();
     EXPECT_EQ(tokens.integer(0), 0);
 }

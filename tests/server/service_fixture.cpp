@@ -16,8 +16,10 @@ void ServiceFixture::SetUp() {
     std::string pattern = (std::filesystem::temp_directory_path() / "pantrix-server-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     directory = pattern;
+    if (TestStorage::postgresMissing()) GTEST_SKIP() << "PANTRIX_TEST_POSTGRES_URL is not set.";
+    storage = std::make_unique<TestStorage>((directory / "service.db").string());
     ServiceConfig config;
-    config.databasePath = (directory / "service.db").string();
+    config.databasePath = storage->location();
     config.clock = clock;
     config.passwordHashing = PasswordHashing::fastForTests();
     configure(config);
@@ -32,6 +34,7 @@ void ServiceFixture::TearDown() {
     if (service) service->stop();
     if (serving.joinable()) serving.join();
     service.reset();
+    storage.reset();
     std::error_code ignored;
     std::filesystem::remove_all(directory, ignored);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/list_service.h"
+#include "support/test_storage.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -72,6 +73,8 @@ protected:
 
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     std::filesystem::path directory;
+    /// The SQLite file or PostgreSQL schema the service runs on.
+    std::unique_ptr<TestStorage> storage;
     std::unique_ptr<ListService> service;
     int port = 0;
 

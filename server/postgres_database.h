@@ -1,0 +1,63 @@
+#pragma once
+
+#include "server/database.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace pantrix::server {
+
+/// The service's records in a PostgreSQL database that several instances of
+/// the service may share. Each instance keeps a bounded pool of connections.
+///
+/// Writers are ordered by the change counter's row: a write transaction
+/// locks it before anything else and holds it until it ends. So counter
+/// values are handed out in commit order, and a reader's snapshot holds
+/// every change up to the counter it reads and none after: an incremental
+/// sync never skips a change that commits late. Reads run side by side in
+/// snapshots of their own (repeatable read).
+class PostgresDatabase final : public Database {
+public:
+    PostgresDatabase(std::string location, std::size_t poolSize);
+    ~PostgresDatabase() override;
+
+    std::unique_ptr<Connection> take() override;
+    void give(std::unique_ptr<Connection> connection) override;
+    void discard(std::unique_ptr<Connection> connection) override;
+    void dropIdle() override;
+    void begin(Connection& connection, TransactionMode mode) override;
+    void beforeCommit(Connection& connection, std::int64_t seq, std::int64_t writer) override;
+
+    const std::string& location() const { return where; }
+    /// The channel on which committed writes are announced to every instance.
+    const std::string& channel() const { return changesChannel; }
+    /// This instance's mark in those announcements.
+    const std::string& instance() const { return instanceId; }
+
+private:
+    std::string where;
+    std::size_t poolSize;
+    std::string changesChannel;
+    std::string instanceId;
+    std::mutex poolMutex;
+    std::condition_variable poolFreed;
+    std::size_t open = 0;
+    std::vector<std::unique_ptr<Connection>> idle;
+};
+
+/// Creates or brings up to date the service's tables in the connection's
+/// schema; one instance at a time, under an advisory lock.
+void migratePostgresSchema(Connection& connection);
+
+/// An announcement of a committed write: "instance:seq:writer".
+struct ChangeAnnouncement {
+    std::string instance;
+    std::int64_t seq = 0;
+    std::int64_t writer = 0;
+};
+std::string announcementText(const ChangeAnnouncement& announcement);
+std::optional<ChangeAnnouncement> parseAnnouncement(const std::string& text);
+
+} // namespace pantrix::server
