@@ -76,6 +76,18 @@ void ChangeWaiters::notify(std::int64_t version, const std::vector<std::int64_t>
     for (auto& [callback, answer] : due) callback(answer);
 }
 
+void ChangeWaiters::wakeAll() {
+    Due due;
+    {
+        std::lock_guard lock(mutex);
+        while (!waiters.empty()) {
+            const auto id = waiters.begin()->first;
+            if (auto callback = takeLocked(id)) due.emplace_back(std::move(callback), WaitAnswer{true, latest});
+        }
+    }
+    for (auto& [callback, answer] : due) callback(answer);
+}
+
 std::size_t ChangeWaiters::expire() {
     Due due;
     {

@@ -45,6 +45,10 @@ public:
     /// registration of the accounts that can see its changes, when it waits
     /// for changes after a version below `version`.
     void notify(std::int64_t version, const std::vector<std::int64_t>& accounts);
+    /// Answers every registration with "changed", so that each client syncs
+    /// (writes may have gone unreported, as while the announcements of other
+    /// instances could not be heard).
+    void wakeAll();
     /// Answers every registration whose deadline has passed with "nothing
     /// changed". Gives how many were answered.
     std::size_t expire();

@@ -1,10 +1,13 @@
 #include "server/list_service.h"
 
+#include "server/change_listener.h"
 #include "server/changes.h"
 #include "server/http_handler.h"
 #include "server/http_server.h"
 #include "server/routes.h"
+#include "server/postgres_database.h"
 #include "server/service_state.h"
+#include "server/sync_wait.h"
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/thread_pool.hpp>
@@ -72,6 +75,7 @@ ListService::ListService(ServiceConfig config) {
                         });
                     }});
     addAllRoutes(*router);
+    listenToOtherInstances();
     http = std::make_unique<HttpServer>(
         settings,
         [this](HttpRequest request, Respond respond) {
@@ -83,8 +87,31 @@ ListService::ListService(ServiceConfig config) {
         });
 }
 
+void ListService::listenToOtherInstances() {
+    auto* shared = dynamic_cast<PostgresDatabase*>(state->storage.get());
+    if (!shared || !state->config.liveUpdates) return;
+    auto& pool = workers->pool;
+    auto& service = *state;
+    listener = std::make_unique<ChangeListener>(
+        shared->location(), shared->channel(), shared->instance(),
+        ChangeListener::Handlers{
+            [&pool, &service](std::int64_t seq, std::int64_t writer) {
+                boost::asio::post(pool, [&service, seq, writer] {
+                    try {
+                        notifyWaiters(service, writer, seq);
+                    } catch (const std::exception&) {
+                        // Whom it concerns is unknown: everyone syncs.
+                        service.waiters.wakeAll();
+                    }
+                });
+            },
+            [&service] { service.waiters.wakeAll(); }});
+}
+
 ListService::~ListService() {
     if (http) http->stop();
+    // No more announcements are handed to the handlers.
+    listener.reset();
     // Handlers still running finish before the connections and the database go.
     if (workers) workers->pool.join();
     if (state) state->stopBackgroundWork();

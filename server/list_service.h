@@ -10,6 +10,7 @@ namespace pantrix::server {
 struct ServiceState;
 class HttpServer;
 class Router;
+class ChangeListener;
 
 /// The list service: the database, the HTTP (or HTTPS) server and its routes.
 class ListService {
@@ -33,10 +34,14 @@ public:
 
 private:
     struct Workers;
+    /// On a database other instances share: hears their writes, to answer
+    /// the live-updates requests waiting here.
+    void listenToOtherInstances();
     std::unique_ptr<ServiceState> state;
     std::unique_ptr<Workers> workers;
     std::unique_ptr<Router> router;
     std::unique_ptr<HttpServer> http;
+    std::unique_ptr<ChangeListener> listener;
 };
 
 } // namespace pantrix::server

@@ -23,6 +23,7 @@ void run(const std::string& server, const std::string& sql) {
         PQfinish(conn);
         throw std::runtime_error("the test database cannot be reached: " + message);
     }
+    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
     PGresult* result = PQexec(conn, sql.c_str());
     const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
     const std::string message = PQresultErrorMessage(result);
