@@ -148,7 +148,19 @@ Service instances: 127.0.0.1:${ports[0]} and 127.0.0.1:${ports[1]} (logs: $run/p
 $(printf '%-19s' "$proxy:")http://127.0.0.1:$port/api (logs: $logs)
 Ctrl+C stops everything.
 EOF
-# Until Ctrl+C, or until one of them ends (the logs tell why).
-wait -n "${pids[@]}" || true
+# Until Ctrl+C or until the proxy ends. An instance that ends (kill one to see
+# the proxy send everything to the other) is reported, not restarted.
+proxy_pid=${pids[-1]}
+instances=("${pids[@]:0:2}")
+while kill -0 "$proxy_pid" 2>/dev/null; do
+  wait -n || true
+  for i in "${!instances[@]}"; do
+    if ! kill -0 "${instances[$i]}" 2>/dev/null; then
+      echo "The instance on port ${ports[$i]} ended; see $run/pantrix-server-${ports[$i]}.log." >&2
+      unset "instances[$i]"
+    fi
+  done
+  [ ${#instances[@]} -gt 0 ] || break
+done
 echo "Stopping everything." >&2
 exit 1
