@@ -113,7 +113,7 @@ url() {
 }
 
 if [ "$command" = stop ]; then
-  rm -f "$dir/url"
+  rm -f "$dir/url" "$dir/port"
   running || exit 0
   as_pg "$bin/pg_ctl" stop -D "$data" -m fast -w -t 30 >/dev/null 2>&1 && exit 0
   as_pg "$bin/pg_ctl" stop -D "$data" -m immediate -w -t 10 >/dev/null 2>&1 && exit 0
@@ -137,9 +137,13 @@ if [ "$command" = env ]; then
   exit 0
 fi
 
-if running && [ -f "$dir/port" ]; then
-  url | tee "$dir/url"
-  exit 0
+if running; then
+  if [ -f "$dir/port" ]; then
+    url | tee "$dir/url"
+    exit 0
+  fi
+  # Started by a start that ended before it noted the port: start it again.
+  as_pg "$bin/pg_ctl" stop -D "$data" -m fast -w -t 30 >/dev/null
 fi
 
 # SQL statements for the server in single-user mode (one a line), run before
@@ -201,6 +205,7 @@ EOF
 # A free port: a random one below the ephemeral range, the next try when the
 # server cannot bind it (another program took it meanwhile, say).
 port_taken() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+rm -f "$dir/url" "$dir/port"
 started=""
 for _ in $(seq 1 30); do
   port=$((20000 + RANDOM % 12000))
