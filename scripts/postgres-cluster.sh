@@ -34,7 +34,7 @@ case "$command" in start | stop | env) ;; *) usage ;; esac
 bin="${PANTRIX_PG_BIN:-/usr/lib/postgresql/15/bin}"
 if [ -z "${PANTRIX_PG_BIN:-}" ] && [ ! -x "$bin/pg_ctl" ]; then
   # Another release of Debian: its version of the server.
-  newest=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
+  newest=$(printf '%s\n' /usr/lib/postgresql/*/bin | grep -v '\*' | sort -V | tail -1)
   [ -z "$newest" ] || bin=$newest
 fi
 if [ ! -d "$2" ]; then
@@ -132,7 +132,7 @@ if [ "$command" = stop ]; then
 fi
 
 if [ "$command" = env ]; then
-  running && [ -f "$dir/port" ] || fail "no cluster runs in $dir; start it first"
+  if ! running || [ ! -f "$dir/port" ]; then fail "no cluster runs in $dir; start it first"; fi
   printf 'export PANTRIX_TEST_POSTGRES_URL=%q\nexport PGPASSFILE=%q\n' "$(url)" "$dir/pgpass"
   exit 0
 fi
