@@ -5,7 +5,8 @@
 #   lib/vantrel-pantrix/libApp.so        the app code; its QML module and assets are
 #                                        compiled into it as resources
 #   share/applications, share/icons/hicolor, share/metainfo
-#   bin/pantrix-server, lib/systemd/system/pantrix-server.service
+#   bin/pantrix-server, lib/systemd/system/pantrix-server.service and
+#   pantrix-server@.service, share/doc/pantrix-server/examples (deploy/)
 # The program finds App through its run path ($ORIGIN/../lib/vantrel-pantrix), so
 # the tree works under any prefix. CPack makes two .deb packages from the two
 # components: "app" (vantrel-pantrix) and "server" (pantrix-server).
@@ -108,7 +109,15 @@ install(FILES ${PANTRIX_DOC_DIR}/vantrel_pantrix.1.gz DESTINATION ${CMAKE_INSTAL
 if(TARGET pantrix-server)
   install(TARGETS pantrix-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/linux/pantrix-server.service
+                ${CMAKE_SOURCE_DIR}/packaging/linux/pantrix-server@.service
           DESTINATION lib/systemd/system COMPONENT server)
+  # Several instances on PostgreSQL behind nginx or Caddy.
+  install(FILES ${CMAKE_SOURCE_DIR}/deploy/systemd/postgres.env
+                ${CMAKE_SOURCE_DIR}/deploy/nginx/pantrix.conf
+                ${CMAKE_SOURCE_DIR}/deploy/nginx/pantrix-locations.conf
+                ${CMAKE_SOURCE_DIR}/deploy/caddy/Caddyfile
+                ${CMAKE_SOURCE_DIR}/deploy/caddy/pantrix-api.caddy
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pantrix-server/examples COMPONENT server)
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/linux/copyright ${PANTRIX_DOC_DIR}/changelog.gz
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pantrix-server COMPONENT server)
   install(FILES ${PANTRIX_DOC_DIR}/pantrix-server.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT server)

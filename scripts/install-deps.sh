@@ -15,6 +15,7 @@ PACKAGES=(
   qcoro-qt6-dev qtkeychain-qt6-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   libcpp-httplib-dev libboost-dev zlib1g-dev libsqlite3-dev sqlite3 libsodium-dev libssl-dev
+  postgresql libpq-dev
   libstemmer-dev
   xvfb xauth xdotool x11-utils dbus dbus-x11 gnome-keyring libsecret-tools
   desktop-file-utils appstream lintian icnsutils dpkg-dev file libglib2.0-bin at-spi2-core

@@ -12,6 +12,15 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DPANTRIX_SANITIZE=ON -DPANTRIX_BUILD_BENCH=OFF >/dev/null
 find "$build" -maxdepth 4 -path '*_autogen/timestamp' -delete 2>/dev/null || true
 cmake --build "$build" -j "$jobs"
+# The service's tests on PostgreSQL use a throwaway cluster in the build folder
+# (or the database PANTRIX_TEST_POSTGRES_URL names, when set), stopped at the
+# end, pass or fail.
+if [ -z "${PANTRIX_TEST_POSTGRES_URL:-}" ]; then
+  postgres="$build/postgres"
+  trap '"$root/scripts/postgres-cluster.sh" stop "$postgres"' EXIT
+  PANTRIX_TEST_POSTGRES_URL=$("$root/scripts/postgres-cluster.sh" start "$postgres")
+  export PANTRIX_TEST_POSTGRES_URL PGPASSFILE="$postgres/pgpass"
+fi
 cd "$build"
 export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
 # Leaks are not checked: Qt, fontconfig and the QML engine keep caches for the
