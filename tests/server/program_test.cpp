@@ -1,3 +1,5 @@
+#include "server_program.h"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -8,44 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using pantrix::server::testing::Child;
+
 namespace {
-
-// Runs pantrix-server as a child process with its output on a pipe.
-struct Child {
-    pid_t pid = -1;
-    FILE* output = nullptr;
-
-    explicit Child(const std::vector<std::string>& args) {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid = fork();
-        if (pid == 0) {
-            dup2(fds[1], STDOUT_FILENO);
-            dup2(fds[1], STDERR_FILENO);
-            close(fds[0]);
-            std::vector<char*> argv{const_cast<char*>(PANTRIX_SERVER_PROGRAM)};
-            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(PANTRIX_SERVER_PROGRAM, argv.data());
-            _exit(127);
-        }
-        close(fds[1]);
-        output = fdopen(fds[0], "r");
-    }
-
-    std::string line() {
-        char buffer[512];
-        return output && std::fgets(buffer, sizeof buffer, output) ? buffer : "";
-    }
-
-    int wait() {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (output) std::fclose(output);
-        output = nullptr;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-};
 
 std::filesystem::path freshDirectory() {
     std::string pattern = (std::filesystem::temp_directory_path() / "pantrix-program-XXXXXX").string();
