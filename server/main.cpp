@@ -23,6 +23,11 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (locationHoldsPassword(options.config.databasePath))
+        std::cerr << "pantrix-server: warning: the --db URI holds a password, which other users of "
+                     "this machine can read in the process list. Put it in a password file "
+                     "(PGPASSFILE) instead.\n";
+
     // Stop cleanly on Ctrl+C or SIGTERM: the signals are taken by one thread.
     sigset_t signals;
     sigemptyset(&signals);

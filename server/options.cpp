@@ -41,7 +41,29 @@ Micros parseWaitSeconds(const std::string& value) {
     return Micros(seconds) * 1'000'000;
 }
 
+std::size_t parseConnections(const std::string& value) {
+    int count = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), count);
+    if (value.empty() || ec != std::errc() || end != value.data() + value.size() || count < 1 ||
+        count > 200)
+        throw std::invalid_argument("--db-connections must be a number from 1 to 200.");
+    return static_cast<std::size_t>(count);
+}
+
 } // namespace
+
+bool locationHoldsPassword(const std::string& location) {
+    if (location.rfind("postgresql://", 0) != 0 && location.rfind("postgres://", 0) != 0) return false;
+    const auto start = location.find("://") + 3;
+    const auto end = location.find_first_of("/?", start);
+    const auto authority = location.substr(start, end == std::string::npos ? end : end - start);
+    const auto at = authority.rfind('@');
+    if (at != std::string::npos && authority.substr(0, at).find(':') != std::string::npos) return true;
+    const auto query = location.find('?');
+    if (query == std::string::npos) return false;
+    const auto parameters = "&" + location.substr(query + 1);
+    return parameters.find("&password=") != std::string::npos;
+}
 
 Options parseOptions(const std::vector<std::string>& args) {
     Options options;
@@ -54,6 +76,7 @@ Options parseOptions(const std::vector<std::string>& args) {
         if (arg == "--help" || arg == "-h") options.help = true;
         else if (arg == "--listen") parseListen(value(), options);
         else if (arg == "--db") options.config.databasePath = value();
+        else if (arg == "--db-connections") options.config.databaseConnections = parseConnections(value());
         else if (arg == "--cert") options.config.certificatePath = value();
         else if (arg == "--key") options.config.privateKeyPath = value();
         else if (arg == "--live-wait") options.config.waitTimeout = parseWaitSeconds(value());
@@ -79,6 +102,14 @@ std::string usageText() {
            "                           use [::1]:PORT for IPv6)\n"
            "  --db PATH                SQLite database file, created when missing\n"
            "                           (default pantrix.db)\n"
+           "  --db postgresql://USER@HOST:PORT/DATABASE\n"
+           "                           a PostgreSQL database instead (any libpq URI),\n"
+           "                           which several instances of the service may\n"
+           "                           share; its tables are made at start. Keep the\n"
+           "                           password in a password file (PGPASSFILE), not\n"
+           "                           in the URI\n"
+           "  --db-connections N       most connections to PostgreSQL, 1 to 200\n"
+           "                           (default 10)\n"
            "  --cert FILE              TLS certificate chain (PEM); serves HTTPS\n"
            "  --key FILE               TLS private key (PEM); needed with --cert\n"
            "  --live-wait SECONDS      longest wait of a live-updates request, 1 to 25\n"

@@ -22,4 +22,8 @@ Options parseOptions(const std::vector<std::string>& args);
 
 std::string usageText();
 
+/// Whether a PostgreSQL URI carries a password, which anyone on the machine
+/// can read in the process list.
+bool locationHoldsPassword(const std::string& location);
+
 } // namespace pantrix::server
