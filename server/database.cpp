@@ -46,10 +46,9 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit(std::int64_t writerId) {
-    if (seq) database.beforeCommit(*connection, *seq, writerId);
     open = false;
     try {
-        connection->exec("COMMIT");
+        database.commit(*connection, seq, writerId);
     } catch (...) {
         // Whether the commit took is unknown: the connection is not reused.
         database.discard(std::move(connection));
@@ -60,8 +59,9 @@ void Transaction::commit(std::int64_t writerId) {
 std::int64_t Transaction::changeSeq() {
     if (!writable()) throw std::logic_error("a read transaction cannot change records");
     if (!seq) {
-        Statement(*connection, "UPDATE meta SET value = value + 1 WHERE key = 'counter'").run();
-        seq = counter();
+        Statement raise(*connection,
+                        "UPDATE meta SET value = value + 1 WHERE key = 'counter' RETURNING value");
+        seq = raise.insertedId();
     }
     return *seq;
 }

@@ -36,8 +36,12 @@ public:
     virtual std::unique_lock<std::mutex> lockWriters() { return {}; }
     /// Begins a transaction; a write one is the only writer once this returns.
     virtual void begin(Connection& connection, TransactionMode mode) = 0;
-    /// Runs in a write transaction that stamped `seq`, just before its commit.
-    virtual void beforeCommit(Connection&, std::int64_t /*seq*/, std::int64_t /*writer*/) {}
+    /// Commits; `seq` is the counter value the transaction stamped, if any,
+    /// and `writer` the account whose request made the changes.
+    virtual void commit(Connection& connection, std::optional<std::int64_t> /*seq*/,
+                        std::int64_t /*writer*/) {
+        connection.exec("COMMIT");
+    }
 };
 
 /// Whether `location` names a PostgreSQL database (a postgresql:// or

@@ -203,6 +203,14 @@ PgResult PostgresConnection::checked(pg_result* raw, const char* what) {
     throw std::runtime_error(std::string(what) + ": " + message);
 }
 
+std::string PostgresConnection::literal(const std::string& text) const {
+    char* quoted = PQescapeLiteral(conn, text.c_str(), text.size());
+    if (!quoted) throw std::runtime_error(PQerrorMessage(conn));
+    std::string out = quoted;
+    PQfreemem(quoted);
+    return out;
+}
+
 void PostgresConnection::exec(const char* sql) { checked(PQexec(conn, sql), "exec"); }
 
 PgResult PostgresConnection::execute(const std::string& sql, int count, const Oid* types,

@@ -45,6 +45,8 @@ public:
     /// Checks a result; throws StorageUnavailable when the connection is lost.
     PgResult checked(pg_result* result, const char* what);
     pg_conn* handle() const { return conn; }
+    /// `text` as an SQL string literal, quoted for this connection.
+    std::string literal(const std::string& text) const;
 
 private:
     std::unique_ptr<StatementBackend> prepare(const std::string& sql) override;

@@ -86,14 +86,21 @@ void PostgresDatabase::begin(Connection& connection, TransactionMode mode) {
         connection.exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
         return;
     }
-    connection.exec("BEGIN ISOLATION LEVEL READ COMMITTED");
-    Statement(connection, "SELECT value FROM meta WHERE key = 'counter' FOR UPDATE").run();
+    // One round trip: the writers' lock is taken with the BEGIN.
+    connection.exec("BEGIN ISOLATION LEVEL READ COMMITTED; "
+                    "SELECT value FROM meta WHERE key = 'counter' FOR UPDATE");
 }
 
-void PostgresDatabase::beforeCommit(Connection& connection, std::int64_t seq, std::int64_t writer) {
-    // Delivered to the listening instances when, and only if, the write commits.
-    Statement notify(connection, "SELECT pg_notify(?1, ?2)");
-    notify.bind(1, changesChannel).bind(2, announcementText({instanceId, seq, writer})).run();
+void PostgresDatabase::commit(Connection& connection, std::optional<std::int64_t> seq,
+                              std::int64_t writer) {
+    if (!seq) return connection.exec("COMMIT");
+    // Delivered to the listening instances when, and only if, the write
+    // commits; sent with the commit in one round trip, while the writers'
+    // lock is held. The texts are quoted by libpq.
+    auto& postgres = static_cast<PostgresConnection&>(connection);
+    const auto sql = "SELECT pg_notify(" + postgres.literal(changesChannel) + ", " +
+                     postgres.literal(announcementText({instanceId, *seq, writer})) + "); COMMIT";
+    connection.exec(sql.c_str());
 }
 
 std::string announcementText(const ChangeAnnouncement& announcement) {

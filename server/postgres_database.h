@@ -27,8 +27,12 @@ public:
     void give(std::unique_ptr<Connection> connection) override;
     void discard(std::unique_ptr<Connection> connection) override;
     void dropIdle() override;
+    /// The writers of this instance queue here, so that at most one of
+    /// them waits for the counter's row lock at a time.
+    std::unique_lock<std::mutex> lockWriters() override { return std::unique_lock(writerMutex); }
     void begin(Connection& connection, TransactionMode mode) override;
-    void beforeCommit(Connection& connection, std::int64_t seq, std::int64_t writer) override;
+    /// Announces a write to every instance as part of its commit.
+    void commit(Connection& connection, std::optional<std::int64_t> seq, std::int64_t writer) override;
 
     const std::string& location() const { return where; }
     /// The channel on which committed writes are announced to every instance.
@@ -41,6 +45,7 @@ private:
     std::size_t poolSize;
     std::string changesChannel;
     std::string instanceId;
+    std::mutex writerMutex;
     std::mutex poolMutex;
     std::condition_variable poolFreed;
     std::size_t open = 0;
