@@ -2,6 +2,8 @@
 // the same time. On SQLite these are skipped: one file has one service.
 #include "service_instance.h"
 
+#include "server/database.h"
+
 #include <httplib.h>
 
 #include <chrono>
@@ -179,6 +181,48 @@ TEST_F(TwoInstances, AWriteThroughOneInstanceWakesAWaiterOnTheOther) {
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.body["changed"], true);
     EXPECT_GT(answer.body["version"].get<std::int64_t>(), version);
+}
+
+} // namespace
+
+namespace {
+
+// Instances starting at once on an empty database make its tables once; a
+// database written by a newer service is refused.
+TEST(SharedSchema, InstancesStartingTogetherMakeTheTablesOnceAndANewerSchemaIsRefused) {
+    if (!TestStorage::postgresRequested()) GTEST_SKIP() << "Instances share a PostgreSQL database.";
+    if (TestStorage::postgresMissing()) FAIL() << TestStorage::missingMessage();
+    TestStorage storage("");
+    std::vector<std::thread> starting;
+    std::atomic<int> started{0};
+    for (int i = 0; i < 4; ++i)
+        starting.emplace_back([&] {
+            try {
+                const auto database = openDatabase({storage.location()});
+                ++started;
+            } catch (const std::exception& error) {
+                ADD_FAILURE() << error.what();
+            }
+        });
+    for (auto& thread : starting) thread.join();
+    EXPECT_EQ(started.load(), 4);
+
+    const auto database = openDatabase({storage.location()});
+    {
+        Transaction tx(*database, Transaction::Mode::write);
+        Statement versions(tx.db(), "SELECT COUNT(*), MAX(version) FROM schema_version");
+        versions.step();
+        EXPECT_EQ(versions.integer(0), 1);
+        EXPECT_EQ(versions.integer(1), 1);
+        Statement(tx.db(), "INSERT INTO schema_version (version) VALUES (2)").run();
+        tx.commit();
+    }
+    try {
+        openDatabase({storage.location()});
+        ADD_FAILURE() << "a newer schema was accepted";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "The database was written by a newer version of the service.");
+    }
 }
 
 } // namespace
