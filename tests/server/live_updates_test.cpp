@@ -10,7 +10,10 @@ using namespace pantrix::server::testing;
 
 namespace {
 
-constexpr Micros shortWait = 300'000;
+// Those a write does not concern are answered "nothing changed" after this
+// wait; it must outlast the write itself, which takes a good part of a second
+// on a loaded machine with the sanitizers and the database on PostgreSQL.
+constexpr Micros shortWait = 2'000'000;
 
 class LiveUpdates : public ServiceFixture {
 public:
