@@ -242,9 +242,22 @@ void Router::add(const char* method, const std::string& pattern, Access access,
             userId = scope.userId;
             tx.commit(userId);
         }
-        if (stamped) notifyWaiters(state, userId, *stamped);
+        // The request succeeded once committed: what follows must not turn
+        // its answer into an error (a client would send the write again).
+        if (stamped) {
+            try {
+                notifyWaiters(state, userId, *stamped);
+            } catch (const std::exception&) {
+                // Whom it concerns is unknown: every waiting device syncs.
+                state.waiters.wakeAll();
+            }
+        }
         if (renewLater) renewAfterRead(state, *token);
-        pruneWhenDue(state);
+        try {
+            pruneWhenDue(state);
+        } catch (const std::exception& error) {
+            std::cerr << "pantrix-server: clearing old history failed: " << error.what() << '\n';
+        }
     };
     routes.push_back({method, std::regex(pattern), std::move(run)});
 }
