@@ -4,7 +4,11 @@
 
 #include <QQuickItem>
 
+extern Q_CORE_EXPORT quintptr qtHookData[];
+
 namespace {
+
+constexpr int removeObjectHook = 4; // QHooks::RemoveQObject
 
 QList<QQuickItem*> rowsIn(QQuickItem* root)
 {
@@ -115,6 +119,28 @@ TEST_F(LongSectionedList, RowsAreMadeOnlyOnceTheBlocksHaveTheirPlacesAndOnlyNear
     body->setProperty("contentY", body->property("contentHeight").toReal() - body->height());
     settle();
     check("end");
+}
+
+// Rows dropped while the hook is set: a row is made for good or not at all
+// while the list opens, never made for a place its block only seemed to have.
+int droppedRows = 0;
+void countDroppedRow(QObject* object)
+{
+    if (object->objectName().startsWith(QLatin1String("item-title-")))
+        ++droppedRows;
+}
+
+TEST_F(LongSectionedList, OpeningMakesNoRowItThenDrops)
+{
+    // What earlier screens left for deletion goes first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    droppedRows = 0;
+    qtHookData[removeObjectHook] = reinterpret_cast<quintptr>(&countDroppedRow);
+    showScreen({});
+    settle();
+    qtHookData[removeObjectHook] = 0;
+    EXPECT_EQ(droppedRows, 0) << "rows made for blocks that were not yet in their places";
+    EXPECT_GT(rowsIn(window->contentItem()).size(), 5);
 }
 
 TEST_F(LongSectionedList, TheEndOfTheListStaysInReachWhileTheBarScrollsAway)

@@ -43,7 +43,7 @@ ReorderSlot {
     Connections {
         target: block.parent
         ignoreUnknownSignals: true
-        function onLaidOut() { block.placed = true }
+        function onLaidOut() { if (block.visible) block.placed = true }
     }
 
     DropZone {
@@ -61,10 +61,14 @@ ReorderSlot {
             opacity: 0.5
         }
 
-        Column {
+        // The header, then the rows; placed by bindings, so the block's height
+        // is right as soon as it knows its rows.
+        Item {
             id: rows
             width: parent.width
+            implicitHeight: header.height + itemRows.height
             GroupHeader {
+                id: header
                 objectName: block.unsectioned ? "no-section-" + block.storeId : "section-" + block.sectionId
                 width: parent.width
                 height: implicitHeight
@@ -79,6 +83,8 @@ ReorderSlot {
                                                        : block.screen.renameSection(block.sectionId, name)
             }
             WindowedItemRows {
+                id: itemRows
+                y: header.height
                 width: parent.width
                 items: block.items
                 screen: block.screen
