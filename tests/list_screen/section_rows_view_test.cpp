@@ -72,15 +72,19 @@ TEST_F(LongSectionedList, RowsAreMadeOnlyOnceTheBlocksHaveTheirPlacesAndOnlyNear
     ASSERT_TRUE(madeSlot && madeSlot->objectName().startsWith(QLatin1String("item-slot-")));
     const qreal rowHeight = madeSlot->height();
     const auto headerOf = [](QQuickItem* block) -> QQuickItem* {
+        // (a header let go waits for deletion outside the list)
         for (QQuickItem* it : block->findChildren<QQuickItem*>())
-            if (it->objectName().startsWith(QLatin1String("section-")))
+            if (it->objectName().startsWith(QLatin1String("section-")) && it->parentItem())
                 return it;
         return nullptr;
     };
+    QQuickItem* firstBlock = item("section-block-" + sync->sectionsFor(listId).front().id);
+    ASSERT_TRUE(firstBlock && headerOf(firstBlock));
+    const qreal headerHeight = headerOf(firstBlock)->height();
     for (const Section& s : sync->sectionsFor(listId)) {
         QQuickItem* block = item("section-block-" + s.id);
-        ASSERT_TRUE(block && headerOf(block));
-        EXPECT_EQ(block->height(), headerOf(block)->height() + 4 * rowHeight);
+        ASSERT_TRUE(block);
+        EXPECT_EQ(block->height(), headerHeight + 4 * rowHeight);
     }
 
     const auto check = [&](const char* where) {
@@ -93,13 +97,22 @@ TEST_F(LongSectionedList, RowsAreMadeOnlyOnceTheBlocksHaveTheirPlacesAndOnlyNear
             EXPECT_GT(y + row->height(), top - height / 2 - rowHeight) << where;
             EXPECT_LT(y, top + height * 1.5 + rowHeight) << where;
         }
-        // ... and every row whose place is in view is made.
-        int inView = 0;
+        // ... and every row whose place is in view is made. So are the headers:
+        // those of blocks in view, none of blocks far from it.
+        int inView = 0, headersMade = 0;
         for (const Section& s : sync->sectionsFor(listId)) {
             QQuickItem* block = item("section-block-" + s.id);
             auto* items = qobject_cast<ItemRowsModel*>(block->property("items").value<QObject*>());
             ASSERT_TRUE(items);
-            const qreal first = block->mapToScene({0, headerOf(block)->height()}).y();
+            const qreal blockTop = block->mapToScene({0, 0}).y();
+            headersMade += headerOf(block) ? 1 : 0;
+            if (blockTop >= top && blockTop + headerHeight <= top + height) {
+                EXPECT_TRUE(headerOf(block)) << where << ": header of a block in view";
+            }
+            if (blockTop + block->height() < top - height || blockTop > top + 2 * height) {
+                EXPECT_FALSE(headerOf(block)) << where << ": header of a block far from the view";
+            }
+            const qreal first = blockTop + headerHeight;
             for (int k = 0; k < items->count(); ++k) {
                 const qreal y = first + k * rowHeight;
                 if (y >= top && y + rowHeight <= top + height) {
@@ -109,6 +122,7 @@ TEST_F(LongSectionedList, RowsAreMadeOnlyOnceTheBlocksHaveTheirPlacesAndOnlyNear
             }
         }
         EXPECT_GT(inView, 5) << where;
+        EXPECT_LT(headersMade, int(sync->sectionsFor(listId).size())) << where;
     };
     check("opened");
 
