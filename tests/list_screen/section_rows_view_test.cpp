@@ -3,6 +3,7 @@
 #include "guest_list_screen.h"
 
 #include <QQuickItem>
+#include <QTest>
 
 extern Q_CORE_EXPORT quintptr qtHookData[];
 
@@ -155,6 +156,38 @@ TEST_F(LongSectionedList, OpeningMakesNoRowItThenDrops)
     qtHookData[removeObjectHook] = 0;
     EXPECT_EQ(droppedRows, 0) << "rows made for blocks that were not yet in their places";
     EXPECT_GT(rowsIn(window->contentItem()).size(), 5);
+}
+
+// A header is made only near the view, but one being renamed stays while the
+// list scrolls it away and back: the name typed so far is kept.
+TEST_F(LongSectionedList, ASectionRenamedWhileScrolledAwayKeepsWhatWasTyped)
+{
+    ASSERT_NO_FATAL_FAILURE(openScreen({}));
+    const Section first = sync->sectionsFor(listId).front();
+    QQuickItem* header = item("section-" + first.id);
+    ASSERT_TRUE(header);
+    QQuickItem* title = header->findChild<QQuickItem*>("group-title");
+    ASSERT_TRUE(title);
+    const QPoint p = at(title, {10, title->height() / 2});
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, p);
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, p);
+    settle();
+    QQuickItem* field = header->findChild<QQuickItem*>("rename-field");
+    ASSERT_TRUE(field && field->isVisible());
+    field->setProperty("text", QString());
+    typeText("Produce");
+
+    auto* body = qobject_cast<QQuickItem*>(item("list-body"));
+    ASSERT_TRUE(body);
+    body->setProperty("contentY", body->property("contentHeight").toReal() - body->height());
+    settle();
+    body->setProperty("contentY", 0);
+    settle();
+    ASSERT_EQ(find("section-" + first.id), header) << "the header was kept";
+    EXPECT_EQ(field->property("text").toString(), "Produce");
+    EXPECT_TRUE(field->hasActiveFocus());
+    key(Qt::Key_Return);
+    EXPECT_EQ(sync->sectionsFor(listId).front().name, "Produce");
 }
 
 TEST_F(LongSectionedList, TheEndOfTheListStaysInReachWhileTheBarScrollsAway)
