@@ -10,8 +10,8 @@
 //       once a frame shows item rows: the milliseconds from the process's exec
 //       (BENCH_EXEC_NS, CLOCK_REALTIME nanoseconds taken just before exec, else
 //       the process's start time), the item rows made then and one second later,
-//       the rows in view, the rows made and dropped again before that frame, and
-//       the resident memory one second later.
+//       the rows in view, the rows dropped from the start until then, and the
+//       resident memory one second later.
 // The service address is the built-in one; with nothing listening there, the
 // program runs offline.
 #include "app_delegate.h"
@@ -125,8 +125,9 @@ struct Rows {
     int made = 0, inView = 0;
 };
 
-// Item rows dropped before the first frame with rows: rows made for places
-// their blocks only seemed to have while the list opened.
+// Item rows dropped from the start until one second after the first frame with
+// rows (a row let go is deleted later, so they are counted until then): rows
+// made for places their blocks only seemed to have while the list opened.
 constexpr int removeObjectHook = 4; // QHooks::RemoveQObject
 int rowsDropped = 0;
 void countDroppedRow(QObject* object)
@@ -205,15 +206,13 @@ int main(int argc, char** argv)
             return;
         shownMs = realtimeMs() - started;
         atFirst = rows;
-        qtHookData[removeObjectHook] = 0;
-        const int droppedBefore = rowsDropped;
-        QTimer::singleShot(1000, &app, [&, droppedBefore] {
+        QTimer::singleShot(1000, &app, [&] {
             const Rows later = countRows(&window);
             std::printf("first frame with rows: %.0f ms after exec (window made at %.0f ms, first frame at "
-                        "%.0f ms); rows made %d (in view %d, %d dropped before), one second later %d (in view %d); "
-                        "resident %.0f MiB\n",
-                        shownMs, appMs, firstFrameMs, atFirst.made, atFirst.inView, droppedBefore, later.made,
-                        later.inView, residentMiB());
+                        "%.0f ms); rows made %d (in view %d), one second later %d (in view %d, %d dropped since the "
+                        "start); resident %.0f MiB\n",
+                        shownMs, appMs, firstFrameMs, atFirst.made, atFirst.inView, later.made, later.inView,
+                        rowsDropped, residentMiB());
             std::fflush(stdout);
             QCoreApplication::quit();
         });
