@@ -10,7 +10,8 @@
 //       once a frame shows item rows: the milliseconds from the process's exec
 //       (BENCH_EXEC_NS, CLOCK_REALTIME nanoseconds taken just before exec, else
 //       the process's start time), the item rows made then and one second later,
-//       the rows in view, and the resident memory one second later.
+//       the rows in view, the rows dropped from the start until then, and the
+//       resident memory one second later.
 // The service address is the built-in one; with nothing listening there, the
 // program runs offline.
 #include "app_delegate.h"
@@ -35,6 +36,8 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+
+extern Q_CORE_EXPORT quintptr qtHookData[];
 
 namespace {
 
@@ -122,6 +125,17 @@ struct Rows {
     int made = 0, inView = 0;
 };
 
+// Item rows dropped from the start until one second after the first frame with
+// rows (a row let go is deleted later, so they are counted until then): rows
+// made for places their blocks only seemed to have while the list opened.
+constexpr int removeObjectHook = 4; // QHooks::RemoveQObject
+int rowsDropped = 0;
+void countDroppedRow(QObject* object)
+{
+    if (object->objectName().startsWith(QLatin1String("item-title-")))
+        ++rowsDropped;
+}
+
 Rows countRows(QQuickWindow* window)
 {
     Rows rows;
@@ -195,9 +209,10 @@ int main(int argc, char** argv)
         QTimer::singleShot(1000, &app, [&] {
             const Rows later = countRows(&window);
             std::printf("first frame with rows: %.0f ms after exec (window made at %.0f ms, first frame at "
-                        "%.0f ms); rows made %d (in view %d), one second later %d (in view %d); resident %.0f MiB\n",
+                        "%.0f ms); rows made %d (in view %d), one second later %d (in view %d, %d dropped since the "
+                        "start); resident %.0f MiB\n",
                         shownMs, appMs, firstFrameMs, atFirst.made, atFirst.inView, later.made, later.inView,
-                        residentMiB());
+                        rowsDropped, residentMiB());
             std::fflush(stdout);
             QCoreApplication::quit();
         });
@@ -206,6 +221,7 @@ int main(int argc, char** argv)
         std::printf("no rows shown within 20 s\n");
         QCoreApplication::exit(1);
     });
+    qtHookData[removeObjectHook] = reinterpret_cast<quintptr>(&countDroppedRow);
     window.show();
     return app.exec();
 }

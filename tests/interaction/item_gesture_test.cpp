@@ -69,6 +69,29 @@ TEST_F(ItemGestureItemTest, SwipeArmsAtTheArmDistance)
     }
 }
 
+// A list holds hundreds of rows and headers: the strip a swipe uncovers is
+// painted into an image of the row's size, so it is made for the first swipe only.
+TEST_F(ItemGestureItemTest, TheSwipeStripIsMadeByTheFirstSwipe)
+{
+    const auto painted = [&] {
+        int n = 0;
+        for (QQuickItem* child : row->findChildren<QQuickItem*>())
+            n += child->inherits("QQuickPaintedItem") ? 1 : 0;
+        return n;
+    };
+    row->setWidth(320);
+    EXPECT_EQ(painted(), 0) << "a row never swiped paints nothing";
+    press(rowAt(10, 20));
+    moveTo(rowAt(30, 20));
+    moveTo(rowAt(80, 20));
+    EXPECT_GT(painted(), 0);
+    EXPECT_TRUE(item("swipe-delete-icon")->isVisible());
+    release(rowAt(80, 20));
+    clock.advance(200ms);
+    EXPECT_EQ(row->offset(), 0);
+    EXPECT_FALSE(item("swipe-delete-icon")->isVisible()) << "the strip hides once the row is back";
+}
+
 TEST_F(ItemGestureItemTest, ReleasedArmedSwipeDeletesAfterTheSlide)
 {
     QSignalSpy swiped(row, &ItemGesture::swiped);

@@ -3,8 +3,13 @@
 #include "guest_list_screen.h"
 
 #include <QQuickItem>
+#include <QTest>
+
+extern Q_CORE_EXPORT quintptr qtHookData[];
 
 namespace {
+
+constexpr int removeObjectHook = 4; // QHooks::RemoveQObject
 
 QList<QQuickItem*> rowsIn(QQuickItem* root)
 {
@@ -68,15 +73,19 @@ TEST_F(LongSectionedList, RowsAreMadeOnlyOnceTheBlocksHaveTheirPlacesAndOnlyNear
     ASSERT_TRUE(madeSlot && madeSlot->objectName().startsWith(QLatin1String("item-slot-")));
     const qreal rowHeight = madeSlot->height();
     const auto headerOf = [](QQuickItem* block) -> QQuickItem* {
+        // (a header let go waits for deletion outside the list)
         for (QQuickItem* it : block->findChildren<QQuickItem*>())
-            if (it->objectName().startsWith(QLatin1String("section-")))
+            if (it->objectName().startsWith(QLatin1String("section-")) && it->parentItem())
                 return it;
         return nullptr;
     };
+    QQuickItem* firstBlock = item("section-block-" + sync->sectionsFor(listId).front().id);
+    ASSERT_TRUE(firstBlock && headerOf(firstBlock));
+    const qreal headerHeight = headerOf(firstBlock)->height();
     for (const Section& s : sync->sectionsFor(listId)) {
         QQuickItem* block = item("section-block-" + s.id);
-        ASSERT_TRUE(block && headerOf(block));
-        EXPECT_EQ(block->height(), headerOf(block)->height() + 4 * rowHeight);
+        ASSERT_TRUE(block);
+        EXPECT_EQ(block->height(), headerHeight + 4 * rowHeight);
     }
 
     const auto check = [&](const char* where) {
@@ -89,13 +98,22 @@ TEST_F(LongSectionedList, RowsAreMadeOnlyOnceTheBlocksHaveTheirPlacesAndOnlyNear
             EXPECT_GT(y + row->height(), top - height / 2 - rowHeight) << where;
             EXPECT_LT(y, top + height * 1.5 + rowHeight) << where;
         }
-        // ... and every row whose place is in view is made.
-        int inView = 0;
+        // ... and every row whose place is in view is made. So are the headers:
+        // those of blocks in view, none of blocks far from it.
+        int inView = 0, headersMade = 0;
         for (const Section& s : sync->sectionsFor(listId)) {
             QQuickItem* block = item("section-block-" + s.id);
             auto* items = qobject_cast<ItemRowsModel*>(block->property("items").value<QObject*>());
             ASSERT_TRUE(items);
-            const qreal first = block->mapToScene({0, headerOf(block)->height()}).y();
+            const qreal blockTop = block->mapToScene({0, 0}).y();
+            headersMade += headerOf(block) ? 1 : 0;
+            if (blockTop >= top && blockTop + headerHeight <= top + height) {
+                EXPECT_TRUE(headerOf(block)) << where << ": header of a block in view";
+            }
+            if (blockTop + block->height() < top - height || blockTop > top + 2 * height) {
+                EXPECT_FALSE(headerOf(block)) << where << ": header of a block far from the view";
+            }
+            const qreal first = blockTop + headerHeight;
             for (int k = 0; k < items->count(); ++k) {
                 const qreal y = first + k * rowHeight;
                 if (y >= top && y + rowHeight <= top + height) {
@@ -105,6 +123,7 @@ TEST_F(LongSectionedList, RowsAreMadeOnlyOnceTheBlocksHaveTheirPlacesAndOnlyNear
             }
         }
         EXPECT_GT(inView, 5) << where;
+        EXPECT_LT(headersMade, int(sync->sectionsFor(listId).size())) << where;
     };
     check("opened");
 
@@ -115,6 +134,60 @@ TEST_F(LongSectionedList, RowsAreMadeOnlyOnceTheBlocksHaveTheirPlacesAndOnlyNear
     body->setProperty("contentY", body->property("contentHeight").toReal() - body->height());
     settle();
     check("end");
+}
+
+// Rows dropped while the hook is set: a row is made for good or not at all
+// while the list opens, never made for a place its block only seemed to have.
+int droppedRows = 0;
+void countDroppedRow(QObject* object)
+{
+    if (object->objectName().startsWith(QLatin1String("item-title-")))
+        ++droppedRows;
+}
+
+TEST_F(LongSectionedList, OpeningMakesNoRowItThenDrops)
+{
+    // What earlier screens left for deletion goes first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    droppedRows = 0;
+    qtHookData[removeObjectHook] = reinterpret_cast<quintptr>(&countDroppedRow);
+    showScreen({});
+    settle();
+    qtHookData[removeObjectHook] = 0;
+    EXPECT_EQ(droppedRows, 0) << "rows made for blocks that were not yet in their places";
+    EXPECT_GT(rowsIn(window->contentItem()).size(), 5);
+}
+
+// A header is made only near the view, but one being renamed stays while the
+// list scrolls it away and back: the name typed so far is kept.
+TEST_F(LongSectionedList, ASectionRenamedWhileScrolledAwayKeepsWhatWasTyped)
+{
+    ASSERT_NO_FATAL_FAILURE(openScreen({}));
+    const Section first = sync->sectionsFor(listId).front();
+    QQuickItem* header = item("section-" + first.id);
+    ASSERT_TRUE(header);
+    QQuickItem* title = header->findChild<QQuickItem*>("group-title");
+    ASSERT_TRUE(title);
+    const QPoint p = at(title, {10, title->height() / 2});
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, p);
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, p);
+    settle();
+    QQuickItem* field = header->findChild<QQuickItem*>("rename-field");
+    ASSERT_TRUE(field && field->isVisible());
+    field->setProperty("text", QString());
+    typeText("Produce");
+
+    auto* body = qobject_cast<QQuickItem*>(item("list-body"));
+    ASSERT_TRUE(body);
+    body->setProperty("contentY", body->property("contentHeight").toReal() - body->height());
+    settle();
+    body->setProperty("contentY", 0);
+    settle();
+    ASSERT_EQ(find("section-" + first.id), header) << "the header was kept";
+    EXPECT_EQ(field->property("text").toString(), "Produce");
+    EXPECT_TRUE(field->hasActiveFocus());
+    key(Qt::Key_Return);
+    EXPECT_EQ(sync->sectionsFor(listId).front().name, "Produce");
 }
 
 TEST_F(LongSectionedList, TheEndOfTheListStaysInReachWhileTheBarScrollsAway)

@@ -42,7 +42,21 @@ void SectionColumns::setRowGap(qreal value)
     relayout();
 }
 
+// A child's size or visibility is followed at once, so the item's height is
+// right before anything above it places itself by it (a layout left to the
+// polish pass would let the blocks sit at the top for a while, each believing
+// itself in view). A polish follows too: the Repeater stacks a new child in its
+// place only after adding it.
 void SectionColumns::relayout()
+{
+    if (layingOut)
+        return;
+    polish();
+    if (isComponentComplete())
+        layoutNow();
+}
+
+void SectionColumns::relayoutLater()
 {
     if (!layingOut)
         polish();
@@ -67,8 +81,8 @@ void SectionColumns::watchRepeaterModels()
         auto* model = qobject_cast<QAbstractItemModel*>(child->property("model").value<QObject*>());
         if (!model)
             continue;
-        modelConnections << connect(model, &QAbstractItemModel::rowsMoved, this, &SectionColumns::relayout);
-        modelConnections << connect(model, &QAbstractItemModel::layoutChanged, this, &SectionColumns::relayout);
+        modelConnections << connect(model, &QAbstractItemModel::rowsMoved, this, &SectionColumns::relayoutLater);
+        modelConnections << connect(model, &QAbstractItemModel::layoutChanged, this, &SectionColumns::relayoutLater);
     }
     relayout();
 }

@@ -7,7 +7,8 @@
 
 /// Lays its children out in newspaper columns of fixed width: in order, top to
 /// bottom, then on to the next column, the tallest column as short as possible.
-/// The children are laid out once per polish pass; the item's implicit height
+/// The children are laid out again as soon as one changes its height or
+/// visibility (and once more at the next polish); the item's implicit height
 /// follows the tallest column. Until then a new child sits at the top: `laidOut`
 /// tells children when they have their places. Children made by a Repeater are
 /// laid out again when its model moves them (a reorder keeps the children and
@@ -51,6 +52,7 @@ private slots:
 private:
     void watch(QQuickItem* child);
     void relayout();
+    void relayoutLater();
 
     SectionColumnsLayout arithmetic;
     int columns = 1;

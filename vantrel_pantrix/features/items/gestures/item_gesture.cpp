@@ -11,7 +11,6 @@ ItemGesture::ItemGesture(QQuickItem* parent) : QQuickItem(parent)
     setAcceptedMouseButtons(Qt::LeftButton);
     setAcceptTouchEvents(true);
     setClip(true);
-    background = new SwipeBackground(this);
     buildLogic(systemPointerClock());
 }
 
@@ -29,7 +28,7 @@ void ItemGesture::buildLogic(Clock& clock)
     cb.onDragCancel = [this] { emit dragCancel(); };
     cb.onHold = [this](QPointF p) { emit hold(p); };
     cb.onChanged = [this] {
-        background->setState(logic->offset(), logic->armed(), error, onError);
+        showBackground();
         emit stateChanged();
     };
     cb.onListeningChanged = [this](bool listen) { listenToKeyboard(listen); };
@@ -190,10 +189,21 @@ void ItemGesture::geometryChange(const QRectF& newGeometry, const QRectF& oldGeo
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
     logic->setSize(newGeometry.width(), newGeometry.height());
-    background->setSize(newGeometry.size());
-    background->setState(logic->offset(), logic->armed(), error, onError);
+    showBackground();
     if (newGeometry.width() != oldGeometry.width())
         emit stateChanged();
+}
+
+// The strip is painted into an image of the row's size: it is made by the
+// first swipe, not for every row and header the list makes.
+void ItemGesture::showBackground()
+{
+    if (!background && logic->offset() == 0)
+        return;
+    if (!background)
+        background = new SwipeBackground(this);
+    background->setSize(size());
+    background->setState(logic->offset(), logic->armed(), error, onError);
 }
 
 void ItemGesture::listenToKeyboard(bool listen)

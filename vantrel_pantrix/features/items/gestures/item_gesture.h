@@ -78,9 +78,11 @@ private:
     void buildLogic(Clock& clock);
     bool onHandle(QPointF scenePosition) const;
     void listenToKeyboard(bool listen);
+    void showBackground();
     void afterMove();
 
     std::unique_ptr<ItemGestureLogic> logic;
+    /// Made by the first swipe.
     SwipeBackground* background = nullptr;
     QPointer<QQuickItem> handleItem;
     QPointer<QQuickWindow> keyWindow;

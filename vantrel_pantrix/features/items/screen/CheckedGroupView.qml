@@ -27,12 +27,13 @@ Column {
 
     spacing: 0
     visible: screen.model.hasCheckedGroup
-    onPositioningComplete: partsPlaced = true
+    // A column places only what is shown and has a size: the rest stays at its top.
+    onPositioningComplete: if (visible && width > 0) partsPlaced = true
 
     Connections {
         target: group.parent
         ignoreUnknownSignals: true
-        function onPositioningComplete() { group.placed = true }
+        function onPositioningComplete() { if (group.visible && group.width > 0) group.placed = true }
     }
 
     Item { width: 1; height: group.screen.model.hasStores ? 16 : 0 }

@@ -32,6 +32,9 @@ Rectangle {
     signal deleteRequested()
 
     property bool editing: false
+    /// Renamed, dragged or holding the keyboard focus: a header made only near
+    /// the part of the list in view is kept while busy.
+    readonly property bool busy: editing || handle.dragging || handle.activeFocus
     readonly property string shownLabel: GroupHeaderRules.label(label, count, collapsed)
 
     implicitHeight: 44

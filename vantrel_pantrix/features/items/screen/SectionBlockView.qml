@@ -30,6 +30,10 @@ ReorderSlot {
 
     readonly property bool alreadyHere: dropGroup.hovered && screen
                                         && screen.isInBlock(screen.itemDrag.draggedItem, storeId, sectionId, unsectioned)
+    /// Whether the block reaches into the part of the list from half a view
+    /// above to half a view below the part in view, once it has its place.
+    readonly property bool nearView: groupPlaced && placed && viewTop < height + viewHeight / 2
+                                     && viewTop + viewHeight * 1.5 > 0
     readonly property bool spotHere: unsectioned ? spot.unsectioned === true : spot.sectionId === sectionId
 
     objectName: unsectioned ? "no-section-block-" + storeId : "section-block-" + sectionId
@@ -43,7 +47,7 @@ ReorderSlot {
     Connections {
         target: block.parent
         ignoreUnknownSignals: true
-        function onLaidOut() { block.placed = true }
+        function onLaidOut() { if (block.visible) block.placed = true }
     }
 
     DropZone {
@@ -61,24 +65,26 @@ ReorderSlot {
             opacity: 0.5
         }
 
-        Column {
+        // The header, then the rows; placed by bindings, so the block's height
+        // is right as soon as it knows its rows. Like the rows, the header is
+        // made only near the part of the list in view (a list has hundreds of
+        // blocks), and kept while it is renamed or dragged.
+        Item {
             id: rows
             width: parent.width
-            GroupHeader {
-                objectName: block.unsectioned ? "no-section-" + block.storeId : "section-" + block.sectionId
+            implicitHeight: header.height + itemRows.height
+            Loader {
+                id: header
                 width: parent.width
-                height: implicitHeight
-                screen: block.screen
-                colors: block.colors
-                label: block.unsectioned ? "Unknown" : block.name
-                menuKey: ""
-                entryId: block.sectionId
-                entryScope: block.storeId
-                entryKind: "section"
-                onRenamed: (name) => block.unsectioned ? block.screen.renameUnsectioned(block.storeId, name)
-                                                       : block.screen.renameSection(block.sectionId, name)
+                height: 44 // a group header's height, made or not
+                /// Whether the header is busy (it says so itself).
+                property bool held: false
+                active: block.nearView || held
+                sourceComponent: headerComponent
             }
             WindowedItemRows {
+                id: itemRows
+                y: header.height
                 width: parent.width
                 items: block.items
                 screen: block.screen
@@ -91,6 +97,23 @@ ReorderSlot {
                 onEditRequested: (id) => block.editRequested(id)
                 onMoveRequested: (id) => block.moveRequested(id)
             }
+        }
+    }
+
+    Component {
+        id: headerComponent
+        GroupHeader {
+            objectName: block.unsectioned ? "no-section-" + block.storeId : "section-" + block.sectionId
+            screen: block.screen
+            colors: block.colors
+            label: block.unsectioned ? "Unknown" : block.name
+            menuKey: ""
+            entryId: block.sectionId
+            entryScope: block.storeId
+            entryKind: "section"
+            onBusyChanged: header.held = busy
+            onRenamed: (name) => block.unsectioned ? block.screen.renameUnsectioned(block.storeId, name)
+                                                   : block.screen.renameSection(block.sectionId, name)
         }
     }
 }

@@ -23,10 +23,8 @@ ReorderSlot {
     /// The part of the list in view, in this group's coordinates.
     property real viewTop: 0
     property real viewHeight: 0
-    /// Whether the list's column has given the group its place, and the group
-    /// its header and blocks theirs (rows are made only then).
+    /// Whether the list's column has given the group its place (rows are made only then).
     property bool placed: false
-    property bool partsPlaced: false
 
     signal editRequested(string itemId)
     signal moveRequested(string itemId)
@@ -47,7 +45,12 @@ ReorderSlot {
     Connections {
         target: group.parent
         ignoreUnknownSignals: true
-        function onPositioningComplete() { group.placed = true }
+        // The list's column places only what is shown and has a size (before
+        // the list is shown or has its width, the groups stay at its top).
+        function onPositioningComplete() {
+            if (group.visible && group.width > 0 && group.height > 0)
+                group.placed = true
+        }
     }
 
     DropZone {
@@ -57,15 +60,20 @@ ReorderSlot {
         controller: group.unknownStore || !group.screen ? null : group.screen.itemDrag
         onDropped: (item) => group.screen.dropOnStore(group.storeId, item)
 
-        Column {
+        // The header, then the blocks or the rows 8 below it; the parts are
+        // placed by bindings, so the group's height is right as soon as its
+        // parts know theirs, before the list places the groups by it.
+        Item {
             id: column
             width: parent.width
-            spacing: 8
-            topPadding: group.isFirst ? 0 : 15
-            onPositioningComplete: group.partsPlaced = true
+            readonly property real topPadding: group.isFirst ? 0 : 15
+            readonly property Item part: blockColumns.visible ? blockColumns : unknownRows
+            readonly property bool partShown: part.visible && part.height > 0
+            implicitHeight: topPadding + headerZone.height + (partShown ? 8 + part.height : 0)
 
             DropZone {
                 id: headerZone
+                y: column.topPadding
                 width: parent.width
                 height: header.implicitHeight
                 controller: group.unknownStore && group.screen ? group.screen.itemDrag : null
@@ -101,6 +109,7 @@ ReorderSlot {
             SectionColumns {
                 id: blockColumns
                 x: 16
+                y: headerZone.y + headerZone.height + 8
                 width: parent.width - 32
                 visible: !group.unknownStore && !group.collapsed
                 columnWidth: 320
@@ -120,7 +129,7 @@ ReorderSlot {
                         spot: group.spot
                         viewTop: group.viewTop - blockColumns.y - y
                         viewHeight: group.viewHeight
-                        groupPlaced: group.placed && group.partsPlaced
+                        groupPlaced: group.placed
                         onEditRequested: (itemId) => group.editRequested(itemId)
                         onMoveRequested: (itemId) => group.moveRequested(itemId)
                     }
@@ -128,7 +137,9 @@ ReorderSlot {
             }
 
             WindowedItemRows {
+                id: unknownRows
                 x: 16
+                y: headerZone.y + headerZone.height + 8
                 width: parent.width - 32
                 visible: group.unknownStore && !group.collapsed
                 items: group.unknownStore ? group.items : null
@@ -137,7 +148,7 @@ ReorderSlot {
                 scope: "items:-:"
                 viewTop: group.viewTop - y
                 viewHeight: group.viewHeight
-                placed: group.placed && group.partsPlaced
+                placed: group.placed
                 onEditRequested: (id) => group.editRequested(id)
                 onMoveRequested: (id) => group.moveRequested(id)
             }

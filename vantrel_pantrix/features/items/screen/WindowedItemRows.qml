@@ -40,10 +40,16 @@ Item {
 
     readonly property real pitch: rowHeight + lineGap
     readonly property int lines: Math.ceil((items ? items.count : 0) / columns)
-    readonly property real margin: viewHeight / 2
-    readonly property real windowTop: viewTop - topPadding - margin
-    readonly property int firstLine: Math.max(0, Math.floor(windowTop / pitch))
-    readonly property int lastLine: Math.min(lines - 1, Math.floor((windowTop + viewHeight + 2 * margin) / pitch))
+    // The rows from half a view above the part in view to half a view below it,
+    // worked out in one step from the inputs: a window bound in parts (its
+    // first row, then its size) would drop a row that stays, between the two.
+    readonly property point span: {
+        const margin = viewHeight / 2
+        const windowTop = viewTop - topPadding - margin
+        const firstLine = Math.max(0, Math.floor(windowTop / pitch))
+        const lastLine = Math.min(lines - 1, Math.floor((windowTop + viewHeight + 2 * margin) / pitch))
+        return Qt.point(firstLine * columns, placed ? Math.max(0, lastLine - firstLine + 1) * columns : 0)
+    }
 
     implicitHeight: topPadding + Math.max(0, lines * pitch - lineGap)
     height: implicitHeight
@@ -52,8 +58,7 @@ Item {
         model: RowWindowModel {
             id: shownRows
             source: rows.items
-            first: rows.firstLine * rows.columns
-            size: rows.placed ? Math.max(0, rows.lastLine - rows.firstLine + 1) * rows.columns : 0
+            span: rows.span
         }
         delegate: ItemRow {
             x: (model.position % rows.columns) * (rows.cellWidth + rows.gap)

@@ -33,21 +33,29 @@ void RowWindowModel::setSource(QAbstractItemModel* model)
 
 void RowWindowModel::setFirst(int row)
 {
-    row = std::max(0, row);
-    if (start == row)
-        return;
-    start = row;
-    emit firstChanged();
-    follow();
+    setSpan({row, length});
 }
 
 void RowWindowModel::setSize(int rows)
 {
-    rows = std::max(0, rows);
-    if (length == rows)
+    setSpan({start, rows});
+}
+
+void RowWindowModel::setSpan(QPoint window)
+{
+    const int row = std::max(0, window.x());
+    const int rows = std::max(0, window.y());
+    if (start == row && length == rows)
         return;
+    const bool moved = start != row;
+    const bool resized = length != rows;
+    start = row;
     length = rows;
-    emit sizeChanged();
+    if (moved)
+        emit firstChanged();
+    if (resized)
+        emit sizeChanged();
+    emit spanChanged();
     follow();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QPersistentModelIndex>
+#include <QPoint>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
@@ -19,6 +20,10 @@ class RowWindowModel : public QAbstractListModel {
     Q_PROPERTY(QAbstractItemModel* source READ source WRITE setSource NOTIFY sourceChanged)
     Q_PROPERTY(int first READ first WRITE setFirst NOTIFY firstChanged)
     Q_PROPERTY(int size READ size WRITE setSize NOTIFY sizeChanged)
+    /// The window as one value (x: first, y: size): a window that moves and
+    /// changes its size at once does so in one step, so no row that stays in it
+    /// leaves for a moment between the two.
+    Q_PROPERTY(QPoint span READ span WRITE setSpan NOTIFY spanChanged)
     /// A source row shown also outside the window (-1: none); it follows the row as rows move.
     Q_PROPERTY(int pinned READ pinned WRITE setPinned NOTIFY pinnedChanged)
 
@@ -33,6 +38,8 @@ public:
     void setFirst(int row);
     int size() const { return length; }
     void setSize(int rows);
+    QPoint span() const { return {start, length}; }
+    void setSpan(QPoint window);
     int pinned() const { return pin.isValid() ? pin.row() : -1; }
     void setPinned(int row);
 
@@ -44,6 +51,7 @@ signals:
     void sourceChanged();
     void firstChanged();
     void sizeChanged();
+    void spanChanged();
     void pinnedChanged();
 
 private:

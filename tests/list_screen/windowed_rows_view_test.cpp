@@ -1,0 +1,73 @@
+// Item rows made near the part of the list in view: as the view moves, only the
+// rows that enter or leave the window are made or dropped.
+#include "vantrel_pantrix/features/items/screen/item_rows_model.h"
+#include "vantrel_pantrix/features/items/screen/row_window_model.h"
+
+#include "support/quick_fixture.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+// Ten rows of 56 px (one column) under a view 200 px high (the window reaches
+// 100 px above and below it).
+class WindowedRows : public QuickFixture {
+protected:
+    ItemRowsModel model;
+    QQuickItem* rows = nullptr;
+    RowWindowModel* window = nullptr;
+
+    void SetUp() override
+    {
+        std::vector<ListItem> list;
+        for (int i = 0; i < 10; ++i)
+            list.push_back(ListItem{.id = QStringLiteral("i%1").arg(i), .listId = QStringLiteral("l"),
+                                    .name = QStringLiteral("Item %1").arg(i)});
+        model.setItems(list);
+        load(R"(
+            WindowedItemRows { objectName: "rows"; width: 300; viewHeight: 200; viewTop: 400 }
+        )");
+        rows = item("rows");
+        ASSERT_TRUE(rows);
+        rows->setProperty("items", QVariant::fromValue(&model));
+        window = rows->findChild<RowWindowModel*>();
+        ASSERT_TRUE(window);
+    }
+
+    QStringList made() const
+    {
+        QStringList out;
+        // (a dropped row waits for deletion outside the rows)
+        for (int i = 0; i < 10; ++i)
+            for (QQuickItem* row : items(QStringLiteral("item-title-i%1").arg(i)))
+                if (row->parentItem() && row->window()) {
+                    out << QStringLiteral("i%1").arg(i);
+                    break;
+                }
+        return out;
+    }
+};
+
+TEST_F(WindowedRows, AWindowThatGrowsAtTheTopKeepsTheRowsAtItsEnd)
+{
+    // From 300 px on, lines 5 to 9 (the end of the list).
+    EXPECT_EQ(made(), (QStringList{"i5", "i6", "i7", "i8", "i9"}));
+    QSignalSpy removed(window, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(window, &QAbstractItemModel::rowsInserted);
+
+    // One line up: line 4 joins; the end of the list stays in the window.
+    rows->setProperty("viewTop", 344);
+    EXPECT_EQ(made(), (QStringList{"i4", "i5", "i6", "i7", "i8", "i9"}));
+    EXPECT_EQ(removed.count(), 0) << "no row left the window for a moment";
+    EXPECT_EQ(inserted.count(), 1);
+
+    // And down again: line 4 leaves, nothing else.
+    removed.clear();
+    inserted.clear();
+    rows->setProperty("viewTop", 400);
+    EXPECT_EQ(made(), (QStringList{"i5", "i6", "i7", "i8", "i9"}));
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(inserted.count(), 0) << "no row joined the window for a moment";
+}
+
+} // namespace
