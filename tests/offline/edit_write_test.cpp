@@ -79,6 +79,7 @@ TEST_F(EditWrites, LeavingOrAskingForASyncWritesTheDueEditAtOnce)
         {"dispose (the container drops the engine: a new user, the app quitting)",
          [](ScriptedSync& e) { e.dispose(); }},
         {"sync", [](ScriptedSync& e) { e.sync(); }},
+        {"the app leaving the foreground", [](ScriptedSync& e) { e.setActive(false); }},
         {"sign-out", [](ScriptedSync& e) { runTask(e.signOut()); }},
         {"flush", [](ScriptedSync& e) { e.flushWrites(); }},
     };

@@ -177,6 +177,8 @@ void OfflineSync::setActive(bool active)
         return;
     m_active = active;
     if (!active) {
+        // An app in the background may be ended without being asked.
+        flushWrites();
         if (m_timer)
             m_timer->stop();
         m_timer.reset();
