@@ -26,7 +26,11 @@
 // result showed, and QObjects made / dropped per operation (through the end of
 // the settling after it, so deferred deletions count).
 //
-// Usage: bench_list_screen_input [--items N] [--runs R] [--only name,name]
+// The engine writes an edit's snapshot `OfflineSync::editWriteDelay` after it, as
+// in the app; `--write-delay 0` writes it at once, inside the call (as before the
+// writes were gathered), to compare the two in one run.
+//
+// Usage: bench_list_screen_input [--items N] [--runs R] [--only name,name] [--write-delay MS]
 #include "vantrel_core/collapsed_groups.h"
 #include "vantrel_core/platform/clock.h"
 #include "vantrel_core/platform/memory_preferences_store.h"
@@ -897,6 +901,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     monotonic.start();
     int total = 2000, runs = 40;
+    int writeDelay = -1;
     QStringList only;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
@@ -906,17 +911,22 @@ int main(int argc, char** argv)
             runs = args[++i].toInt();
         else if (args[i] == "--only")
             only = args[++i].split(',');
+        else if (args[i] == "--write-delay")
+            writeDelay = args[++i].toInt();
     }
     qml = std::make_unique<QQmlEngine>();
     qml->addImportPath(QStringLiteral("qrc:/qt/qml"));
     qml->addImportPath(QStringLiteral(PANTRIX_BUILD_QML_DIR));
     data = std::make_unique<Data>(total);
+    if (writeDelay >= 0)
+        data->engine->setEditWriteDelay(std::chrono::milliseconds(writeDelay));
     ListScreenModel twinModel;
     twin = &twinModel;
 
     QFile load(QStringLiteral("/proc/loadavg"));
     load.open(QIODevice::ReadOnly);
-    std::printf("items %d (%d unchecked), runs %d, load %s", total, uncheckedCount(), runs, load.readAll().constData());
+    std::printf("items %d (%d unchecked), runs %d, write delay %lld ms, load %s", total, uncheckedCount(), runs,
+                (long long)(writeDelay >= 0 ? writeDelay : OfflineSync::editWriteDelay.count()), load.readAll().constData());
     std::printf("%-22s %3s %7s %7s %7s %7s | %6s %6s %6s %6s %6s %6s %6s %6s %6s | %3s %6s %6s\n", "interaction", "n",
                 "median", "p90", "max", "cpu", "call", "cmd", "rebuild", "group", "models", "turn", "polish", "sync",
                 "render", "frm", "made", "drop");

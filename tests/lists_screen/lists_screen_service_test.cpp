@@ -37,6 +37,8 @@ protected:
         overrides.push_back(apiBaseUrlProvider.overrideWithValue(service->baseUrl));
         overrides.push_back(offlinePlatformProvider.overrideWithValue(
             OfflinePlatform{clock, std::make_shared<SystemRandomSource>(), nullptr}));
+        // The clock never moves: edits are written at once, as syncs run when asked for.
+        overrides.push_back(cacheWriteDelayProvider.overrideWithValue(std::chrono::milliseconds(0)));
         ASSERT_TRUE(start(std::move(overrides)));
         ASSERT_TRUE(ui.waitFor([&] { return location() == "/login"; }));
     }

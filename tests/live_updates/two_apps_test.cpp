@@ -33,6 +33,8 @@ struct PersonsApp : AppWindow {
         overrides.push_back(apiBaseUrlProvider.overrideWithValue(service.baseUrl));
         overrides.push_back(offlinePlatformProvider.overrideWithValue(
             OfflinePlatform{clock, std::make_shared<SystemRandomSource>(), lifecycle}));
+        // The clock never moves: edits are written at once, as syncs run when asked for.
+        overrides.push_back(cacheWriteDelayProvider.overrideWithValue(std::chrono::milliseconds(0)));
         if (!start(std::move(overrides)))
             return false;
         if (!ui.waitFor([&] { return container().read(authProvider).status() != AuthStatus::unknown; }))

@@ -104,4 +104,33 @@ TEST(OfflineSyncProvider, BuildsOneEnginePerUserKeyAndDisposesTheOldOne)
     settle();
 }
 
+// Quitting drops the container: an edit whose write was still due is stored then.
+TEST(OfflineSyncProvider, AnEditStillDueIsStoredWhenTheContainerGoes)
+{
+    auto clock = std::make_shared<FakeClock>();
+    auto prefs = std::make_shared<MemoryPreferencesStore>();
+    {
+        ProviderContainer container({
+            offlinePlatformProvider.overrideWithValue(
+                OfflinePlatform{clock, std::make_shared<SystemRandomSource>(), nullptr}),
+            cacheStoreProvider.overrideWithValue(makeCacheStore(prefs, clock)),
+            currentUserIdProvider.overrideWith([](Ref& ref) { return ref.watch(testKeyProvider); }),
+        });
+        EXPECT_EQ(container.read(cacheWriteDelayProvider), OfflineSync::editWriteDelay);
+        container.notifier(testKeyProvider)->set(QString("guest"));
+        settle();
+        const auto guest = container.read(offlineSyncProvider);
+        ASSERT_TRUE(guest);
+        guest->addItem("local", "Milk");
+        settle();
+        const auto before = QCoro::waitFor(makeCacheStore(prefs, clock)->read("guest"));
+        ASSERT_TRUE(before);
+        EXPECT_TRUE(before->ops.empty()); // not yet written: the clock has not moved
+    }
+    settle();
+    const auto saved = QCoro::waitFor(makeCacheStore(prefs, clock)->read("guest"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->ops.size(), 3u); // the store "Grocery", the add and its placement
+}
+
 #include "offline_providers_test.moc"

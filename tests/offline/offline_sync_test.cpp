@@ -57,7 +57,7 @@ TEST_F(SyncTest, ZeroIntervalNeverStartsATimer)
     engine->load(oneList());
     engine->setChecked("1", engine->itemsFor("1")[0], true);
     engine->sync();
-    settle();
+    writeDue();
     EXPECT_EQ(engine->pushes, 3);
     EXPECT_EQ(clock.activeTimerCount(), 0);
 }
@@ -172,7 +172,7 @@ TEST_F(SyncTest, GuestStartsWithItsOwnListAndNeverSyncs)
     EXPECT_EQ(engine->lists()[0], (ShoppingList{"local", "Shopping List", "owner", 0}));
     const auto id = engine->addItem("local", "Milk");
     ASSERT_TRUE(id);
-    settle();
+    writeDue();
     EXPECT_EQ(engine->pushes, 0);
     EXPECT_EQ(clock.activeTimerCount(), 0);
     const auto saved = QCoro::waitFor(cache->read("guest"));
@@ -202,18 +202,18 @@ TEST_F(SyncTest, FailedCacheWriteSetsTheNoticeOnceAndLaterWritesCatchUp)
     auto engine = started("guest");
     prefs->setFailWrites(true);
     engine->addItem("local", "Milk");
-    settle();
+    writeDue();
     EXPECT_EQ(engine->notice(), QString("Could not save changes on this device."));
     const int seen = notifications;
     engine->addItem("local", "Tea");
-    settle();
+    writeDue();
     EXPECT_EQ(notifications, seen + 1);  // the edit itself, not a second notice
     engine->dismissNotice();
     EXPECT_EQ(engine->notice(), std::nullopt);
 
     prefs->setFailWrites(false);
     engine->addItem("local", "Bread");
-    settle();
+    writeDue();
     EXPECT_EQ(engine->notice(), std::nullopt);
     const auto saved = QCoro::waitFor(cache->read("guest"));
     ASSERT_TRUE(saved);
@@ -227,9 +227,13 @@ TEST_F(SyncTest, CacheWritesLandInOrder)
     runTask(engine->start());
     settle();
     store->hold();
+    // Each edit's write runs before the next edit, so none joins another.
     engine->addItem("local", "Milk");
+    clock.advance(OfflineSync::editWriteDelay);
     engine->addItem("local", "Tea");
+    clock.advance(OfflineSync::editWriteDelay);
     engine->addItem("local", "Bread");
+    clock.advance(OfflineSync::editWriteDelay);
     bool answered = false;
     auto signingOut = [](std::shared_ptr<OfflineSync> e, bool& answered) -> QCoro::Task<> {
         co_await e->signOut();

@@ -83,6 +83,13 @@ protected:
     // Pending cache writes must finish while the store and clock still exist.
     void TearDown() override { settle(); }
 
+    /// Lets the cache write that edits leave due run, and its completion.
+    void writeDue()
+    {
+        clock.advance(OfflineSync::editWriteDelay);
+        settle();
+    }
+
     std::shared_ptr<ScriptedSync> makeEngine(const QString& user, std::chrono::milliseconds interval = std::chrono::seconds(20))
     {
         std::shared_ptr<ListRepository> repo =

@@ -50,6 +50,13 @@ protected:
         settle();
         return engine;
     }
+    /// Lets the cache write that edits leave due run, and what follows it (the
+    /// push waits for it).
+    void writeDue()
+    {
+        clock.advance(OfflineSync::editWriteDelay);
+        settle();
+    }
     /// Edits made while the device is offline, then one run.
     void syncNow(OfflineSync& engine)
     {

@@ -47,6 +47,7 @@ TEST_F(EngineTest, ObserverHearsWhatBecameOfEveryOperation)
          [](auto& e, auto& s) {
              s.hold();
              e.setChecked("1", milk(e), true); // keeps the push busy
+             e.flushWrites();
              settle(); // sent once stored
              const QString id = *e.addItem("1", "Eggs");
              for (const auto& item : e.itemsFor("1")) {
@@ -76,6 +77,7 @@ TEST_F(EngineTest, ObserverHearsWhatBecameOfEveryOperation)
              s.hold();
              s.failNext("updateItem", 503);
              e.setChecked("1", milk(e), true);
+             e.flushWrites();
              settle(); // sent once stored
              e.renameItem("1", milk(e), "Oat milk");
              s.release();
@@ -86,6 +88,7 @@ TEST_F(EngineTest, ObserverHearsWhatBecameOfEveryOperation)
              s.hold();
              s.failNext("updateItem", 503);
              e.setChecked("1", milk(e), true);
+             e.flushWrites();
              settle(); // sent once stored
              e.deleteList(e.lists()[0]);
              s.release();
@@ -105,6 +108,7 @@ TEST_F(EngineTest, ObserverHearsWhatBecameOfEveryOperation)
          [](auto& e, auto& s) {
              s.hold();
              e.setChecked("1", milk(e), true);
+             e.flushWrites();
              settle(); // sent once stored
              e.createStore("1", "Corner");
              e.renameStore("1", e.storesFor("1").back(), "Kiosk");
@@ -120,7 +124,7 @@ TEST_F(EngineTest, ObserverHearsWhatBecameOfEveryOperation)
         engine->setOperationObserver(&observer);
         row.elsewhere(*service);
         row.edit(*engine, *service);
-        settle();
+        writeDue();
         syncNow(*engine);
         EXPECT_EQ(observer.settled, row.settled);
         EXPECT_EQ(engine->pendingCount(), 0);

@@ -9,6 +9,7 @@ TEST_F(EngineTest, EditsReachTheStoreWhileAnEarlierWriteIsStillBeingStored)
     engine->addItem("1", "Tea");
     engine->renameItem("1", item(*engine, "Milk"), "Oat milk");
     engine->createStore("1", "Corner");
+    clock.advance(OfflineSync::editWriteDelay); // their write starts, held
     ASSERT_EQ(engine->pendingCount(), 4);
 
     // What the store holds right now is what a new life of the app would start from.

@@ -56,7 +56,8 @@ TEST_F(EngineTest, TransientFailuresKeepTheOperationAtTheHeadAndStopTheRun)
         auto engine = started();
         const auto from = service->calls.size();
         service->hold();
-        engine->renameItem("1", item(*engine, "Milk"), "Oat milk"); // goes out at once
+        engine->renameItem("1", item(*engine, "Milk"), "Oat milk");
+        writeDue(); // stored, it goes out
         engine->setChecked("1", item(*engine, "Oat milk"), true); // queued meanwhile
         engine->renameList(engine->lists()[0], "Weekend");
         service->failNext("updateItem", row.status);
@@ -131,7 +132,7 @@ TEST_F(EngineTest, ItemEditsOfAListQueuedForDeletionAreDroppedWithoutARequest)
     service->hold();
     engine->setChecked("1", item(*engine, "Milk"), true); // goes in flight and fails offline
     service->failNext("updateItem", 0);
-    settle();
+    writeDue();
     engine->deleteList(engine->lists()[0]); // queued behind it
     service->release();
     settle();
@@ -154,7 +155,7 @@ TEST_F(EngineTest, VersionRuleMovesQueuedOperationsOnlyAfterTheDevicesOwnChange)
         service->step = step;
         service->hold();
         engine->renameList(engine->lists()[0], "A");
-        settle();
+        writeDue();
         ASSERT_TRUE(service->calls.back().startsWith("renameList 1 A v1"));
         engine->renameList(engine->lists()[0], "B");
         service->release();

@@ -84,7 +84,7 @@ TEST_F(EngineTest, ARefusalIsReportedInWordsWithTheServicesReasonAndWhatTheAppDi
         engine->setOperationObserver(&recorder);
         row.elsewhere(*service);
         row.edit(*engine, *service);
-        settle();
+        writeDue();
         syncNow(*engine);
         ASSERT_EQ(recorder.refusals.size(), 1u);
         const RefusalReport& r = recorder.refusals.front();

@@ -103,7 +103,7 @@ TEST_F(EngineTest, MatchingCheckOffMovesTheQueuedLaterChangeToTheNewVersion)
     service->items["1"][0].version = 4;
     service->hold();
     engine->setChecked("1", milk(*engine), true);
-    settle();
+    writeDue();
     engine->renameItem("1", milk(*engine), "Oat milk"); // queued while the check-off is out
     service->release();
     settle();
@@ -132,6 +132,7 @@ TEST_F(EngineTest, StoreLimitDropsTheStoreAndWhatWasPutInIt)
         service->failNext("addStore", 403, "store_count_limit", "A list holds at most 100 stores.");
         service->hold();
         engine->createStore("1", "Corner");
+        writeDue(); // stored, the store goes out; what follows is queued behind it
         const QString store = engine->storesFor("1").back().id;
         if (row.section) {
             engine->addItem("1", "Eggs", QString("Fresh"), store);
@@ -217,11 +218,13 @@ TEST_F(EngineTest, RefusedOperationStaysPendingAndStoredWhileItsRefusalIsDecided
     auto engine = started();
     service->items["1"][0].version = 4; // changed elsewhere: the check-off is refused
     engine->setChecked("1", milk(*engine), true);
+    clock.advance(OfflineSync::editWriteDelay);
     for (int i = 0; i < 200 && !service->calls.back().startsWith("fetchItems"); ++i)
         QCoreApplication::processEvents();
     ASSERT_TRUE(service->calls.back().startsWith("fetchItems")); // deciding: the list is fetched again
     EXPECT_EQ(engine->pendingCount(), 1);
     engine->renameList(engine->lists()[0], "Weekend"); // an edit writes a snapshot meanwhile
+    clock.advance(OfflineSync::editWriteDelay);
     const auto stored = runTask(cache->read("u1"));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->ops.size(), 2u); // the check-off is still there, should the app stop now

@@ -5,14 +5,14 @@ TEST_F(EngineTest, EngineDroppedMidPushLosesNoOperationAfterARestart)
     auto engine = started();
     service->hold(); // the service never answers this engine again
     const QString local = *engine->addItem("1", "Tea");
-    settle();
+    writeDue();
     ASSERT_TRUE(service->calls.back().startsWith("addItem 1 Tea "));
     const QString addCall = service->calls.back();
     engine->renameItem("1", item(*engine, "Milk"), "Oat milk");
     engine->renameList(engine->lists()[0], "Weekend");
     engine->createStore("1", "Corner");
     ASSERT_EQ(engine->pendingCount(), 5); // the add in flight, its placement, three more
-    settle();
+    writeDue();
     engine.reset(); // the process ends: no dispose()
 
     auto fresh = std::make_shared<FakeListService>();

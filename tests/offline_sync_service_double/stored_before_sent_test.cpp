@@ -22,7 +22,7 @@ TEST_F(EngineTest, AnEditIsSentOnlyOnceTheDeviceHasStoredIt)
 
     prefs->setHoldWrites(true); // the write of the check-off has not reached the disk
     engine->setChecked("1", milk(*engine), true);
-    settle();
+    writeDue();
     EXPECT_TRUE(writesSince(from).empty());
 
     // Killed now: the restart finds what the store held before the check-off.
@@ -46,7 +46,7 @@ TEST_F(EngineTest, AnEditIsSentOnlyOnceTheDeviceHasStoredIt)
     ASSERT_TRUE(restarted->isLoaded());
     restarted->renameItem("1", milk(*restarted), "Oat milk");
     service->release();
-    settle();
+    writeDue();
     EXPECT_EQ(restarted->notice(), std::nullopt);
     EXPECT_EQ(service->items["1"][0].name, "Oat milk");
     EXPECT_EQ(restarted->pendingCount(), 0);
@@ -63,7 +63,7 @@ TEST_F(EngineTest, AStoreThatFailsToWriteDoesNotStopSending)
     auto engine = started();
     prefs->setFailWrites(true);
     engine->setChecked("1", milk(*engine), true);
-    settle();
+    writeDue();
     EXPECT_EQ(service->count("updateItem 1 7"), 1);
     EXPECT_EQ(engine->pendingCount(), 0);
     EXPECT_EQ(engine->notice(), QString("Could not save changes on this device."));
@@ -75,10 +75,10 @@ TEST_F(EngineTest, AnEditFoldedIntoAnOperationWaitingToBeSentIsStoredBeforeItIsS
     const auto from = service->calls.size();
     prefs->setHoldWrites(true);
     engine->setChecked("1", milk(*engine), true);
-    settle();
+    writeDue();
     prefs->releaseWrites(); // the check-off is stored; the push resumes on a later turn
     engine->renameItem("1", milk(*engine), "Oat milk"); // folds into it, its write held
-    settle();
+    writeDue();
     EXPECT_TRUE(writesSince(from).empty());
 
     prefs->setHoldWrites(false);

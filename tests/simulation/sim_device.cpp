@@ -279,6 +279,8 @@ bool SimDevice::boot(const WaitUntil& waitUntil)
     life->engine = std::make_shared<OfflineSync>(m_key, repository, life->cache, std::chrono::milliseconds(0),
                                                  *m_clock, m_random);
     life->engine->setOperationObserver(life.get());
+    // The crash accounting counts every edit as stored once made: the write at once.
+    life->engine->setEditWriteDelay(std::chrono::milliseconds(0));
     ++m_lives;
     m_life = std::move(life);
 

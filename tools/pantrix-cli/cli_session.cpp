@@ -60,6 +60,9 @@ QCoro::Task<int> CliSession::run()
         credentials->setValue(QString::fromLatin1(SecureTokenStore::defaultKey), *m_options.token);
     auto overrides = startupOverrides(m_preferences, credentials);
     overrides.push_back(apiBaseUrlProvider.overrideWithValue(m_options.apiBaseUrl));
+    // No frame to keep the write out of: each edit is written at once, and
+    // confirmed as soon as it is stored.
+    overrides.push_back(cacheWriteDelayProvider.overrideWithValue(std::chrono::milliseconds(0)));
     const auto preferences = m_preferences;
     overrides.push_back(cacheStoreProvider.overrideWith([this, preferences](Ref& ref) -> std::shared_ptr<CacheStore> {
         auto inner = makeCacheStore(preferences, ref.watch(offlinePlatformProvider).clock);

@@ -79,6 +79,9 @@ const Provider<std::shared_ptr<CacheStore>> cacheStoreProvider{"cacheStoreProvid
 const Provider<std::chrono::milliseconds> syncIntervalProvider{
     "syncIntervalProvider", [](Ref&) { return std::chrono::milliseconds(std::chrono::seconds(20)); }};
 
+const Provider<std::chrono::milliseconds> cacheWriteDelayProvider{
+    "cacheWriteDelayProvider", [](Ref&) { return OfflineSync::editWriteDelay; }};
+
 const Provider<std::shared_ptr<RefusalLog>> refusalLogProvider{
     "refusalLogProvider", [](Ref& ref) -> std::shared_ptr<RefusalLog> {
         const auto key = ref.watch(currentUserIdProvider);
@@ -105,6 +108,7 @@ const Provider<std::shared_ptr<OfflineSync>> offlineSyncProvider{
             new OfflineSync(*key, repository, cache, interval, *platform.clock, *platform.random),
             [platform, refusals](OfflineSync* e) { delete e; });
         engine->setOperationObserver(refusals.get());
+        engine->setEditWriteDelay(ref.watch(cacheWriteDelayProvider));
         engine->start();
         if (interval.count() > 0 && !guest && platform.lifecycle) {
             const auto connection =

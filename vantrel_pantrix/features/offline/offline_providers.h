@@ -45,6 +45,9 @@ extern const Provider<std::shared_ptr<PreferencesStore>> preferencesStoreProvide
 extern const Provider<std::shared_ptr<CacheStore>> cacheStoreProvider;
 /// The base interval between syncs: 20 seconds.
 extern const Provider<std::chrono::milliseconds> syncIntervalProvider;
+/// How long after an edit the engine writes its snapshot (`OfflineSync::editWriteDelay`);
+/// zero writes every edit at once.
+extern const Provider<std::chrono::milliseconds> cacheWriteDelayProvider;
 /// The refused edits of the signed-in user, kept beside the cache; null for the
 /// guest and without a user. The engine of the same key reports to it.
 extern const Provider<std::shared_ptr<RefusalLog>> refusalLogProvider;

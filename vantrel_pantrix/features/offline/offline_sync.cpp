@@ -12,26 +12,12 @@
 
 namespace {
 
-const QString saveFailedNotice = QStringLiteral("Could not save changes on this device.");
-
 QFuture<void> readyFuture()
 {
     QPromise<void> promise;
     promise.start();
     promise.finish();
     return promise.future();
-}
-
-QCoro::Task<> runAfter(QFuture<void> previous, std::function<QCoro::Task<>()> step,
-                       std::shared_ptr<QPromise<void>> done)
-{
-    co_await previous;
-    try {
-        co_await step();
-    } catch (...) {
-        // A failed step must not stop the writes queued after it.
-    }
-    done->finish();
 }
 
 } // namespace
@@ -94,6 +80,15 @@ QCoro::Task<> OfflineSync::start()
 }
 
 QFuture<void> OfflineSync::sync()
+{
+    // Asked for from outside, a sync sends what is queued now, not after the
+    // write delay. (Without a service it is that write.)
+    if (m_repository)
+        flushWrites();
+    return startSync();
+}
+
+QFuture<void> OfflineSync::startSync()
 {
     if (m_disposed)
         return readyFuture();
@@ -182,6 +177,8 @@ void OfflineSync::setActive(bool active)
         return;
     m_active = active;
     if (!active) {
+        // An app in the background may be ended without being asked.
+        flushWrites();
         if (m_timer)
             m_timer->stop();
         m_timer.reset();
@@ -213,6 +210,7 @@ void OfflineSync::dismissNotice()
 
 void OfflineSync::dispose()
 {
+    flushWrites();
     if (!m_disposed && !isGuest() && m_serverLists && !m_pendingGuest) {
         // The signed-out person keeps working on the same data as the guest.
         CacheSnapshot snapshot = snapshotNow();
@@ -245,10 +243,11 @@ void OfflineSync::edited()
 {
     m_delay = m_syncInterval;
     notifyChanged();
-    persist();
-    // Without a service a sync only stores, which was just done.
+    persistSoon();
+    // Without a service a sync only stores, which is now due. The run's push
+    // waits for that write.
     if (m_repository)
-        sync();
+        startSync();
 }
 
 CacheSnapshot OfflineSync::snapshotNow() const
@@ -262,37 +261,6 @@ CacheSnapshot OfflineSync::snapshotNow() const
     snapshot.owner = m_owner;
     snapshot.ownerLocalIds = m_ownerLocalIds;
     return snapshot;
-}
-
-QFuture<void> OfflineSync::persist()
-{
-    if (!m_serverLists)
-        return m_persistChain;
-    // The write starts now, not when the writes before it have finished: the
-    // store applies writes in the order they start, and an edit must reach it
-    // at once, or a crash while earlier writes are being flushed loses it.
-    auto write = std::make_shared<QCoro::Task<>>(m_cacheStore->write(m_userId, snapshotNow()));
-    QPointer<OfflineSync> self(this);
-    return appendToPersistChain([write, self]() -> QCoro::Task<> {
-        try {
-            co_await *write;
-        } catch (...) {
-            if (self && !self->m_notice) {
-                self->m_notice = saveFailedNotice;
-                self->notifyChanged();
-            }
-        }
-    });
-}
-
-QFuture<void> OfflineSync::appendToPersistChain(std::function<QCoro::Task<>()> step)
-{
-    auto done = std::make_shared<QPromise<void>>();
-    done->start();
-    const QFuture<void> previous = m_persistChain;
-    m_persistChain = done->future();
-    runAfter(previous, std::move(step), done);
-    return m_persistChain;
 }
 
 void OfflineSync::applyState(const CacheSnapshot& snapshot)

@@ -46,6 +46,9 @@ public:
     static constexpr int maxUncheckedItems = pantrix::limits::uncheckedItemsPerList;
     static constexpr int maxStoresPerList = pantrix::limits::storesPerList;
     static constexpr int maxSectionsPerStore = pantrix::limits::sectionsPerStore;
+    /// How long after an edit its snapshot is written: the edits made meanwhile are
+    /// stored by the same write, and the write stays out of the frame that shows the edit.
+    static constexpr std::chrono::milliseconds editWriteDelay = std::chrono::milliseconds(250);
     static inline const QString guestUserId = QStringLiteral("guest");
     static inline const QString guestListId = QStringLiteral("local");
     /// Rules reported for the guest slot's operations when its data is adopted.
@@ -59,7 +62,8 @@ public:
 
     /// Loads the cached copy, takes in guest data and starts syncing.
     QCoro::Task<> start();
-    /// Asks for a sync now; the completion of the run that will do it.
+    /// Asks for a sync now, first starting the cache write an edit left due; the
+    /// completion of the run that will do it.
     QFuture<void> sync();
     /// Foreground or not: the timer runs only in the foreground.
     void setActive(bool active);
@@ -69,7 +73,13 @@ public:
     /// Tells `observer` (not owned; null for none) what becomes of every operation:
     /// queued, sent, refused, skipped or folded away.
     void setOperationObserver(OperationObserver* observer) { m_outbox.setObserver(observer); }
-    /// Final: copies the account's data to the guest slot, then notifies and schedules nothing.
+    /// Sets how long after an edit its snapshot is written; zero writes at once.
+    void setEditWriteDelay(std::chrono::milliseconds delay) { m_editWriteDelay = delay; }
+    /// Starts at once the write an edit left due, if any: the completion of every
+    /// cache write queued so far. `dispose` does it too, so the container that
+    /// drops the engine (a new user key, the app quitting) loses no edit.
+    QFuture<void> flushWrites();
+    /// Final: flushes the due write, copies the account's data to the guest slot, then notifies and schedules nothing.
     void dispose();
 
     // State for the screens.
@@ -172,7 +182,11 @@ protected:
 
     void notifyChanged();
     void edited();
+    /// Writes a snapshot taken now; a write an edit left due is this one.
     QFuture<void> persist();
+    /// Leaves a write due in `editWriteDelay` (at once when zero or disposed); a
+    /// write already due takes this change too. The sync's push waits for it.
+    void persistSoon();
     void applyState(const CacheSnapshot& snapshot);
     /// Runs `step` after every earlier cache write; its failure is ignored.
     QFuture<void> appendToPersistChain(std::function<QCoro::Task<>()> step);
@@ -198,6 +212,8 @@ protected:
     std::optional<QString> m_lastError;
 
 private:
+    /// `sync()` without starting the due write: an edit's run waits for it.
+    QFuture<void> startSync();
     QCoro::Task<> runSync(std::shared_ptr<QPromise<void>> done);
     void scheduleAfterSync(bool changed);
     void schedule(std::chrono::microseconds delay);
@@ -221,6 +237,11 @@ private:
     bool m_active = true;
     std::optional<QFuture<void>> m_running;
     QFuture<void> m_persistChain;
+    /// The write an edit left due: its step already waits in `m_persistChain`.
+    struct DueWrite;
+    std::shared_ptr<DueWrite> m_dueWrite;
+    std::unique_ptr<OneShotTimer> m_writeTimer;
+    std::chrono::milliseconds m_editWriteDelay = editWriteDelay;
     std::unique_ptr<OneShotTimer> m_timer;
     std::unique_ptr<OneShotTimer> m_firedTimer;
     std::chrono::microseconds m_delay;
