@@ -14,15 +14,13 @@ SqliteDatabase::SqliteDatabase(std::string path) : path(std::move(path)) {
     // service's user only (SQLite gives its -wal and -shm files the same mode).
     const int fd = ::open(this->path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd >= 0) ::close(fd);
-    auto first = std::make_unique<SqliteConnection>(this->path);
+    auto first = open();
     {
         Statement mode(*first, "PRAGMA journal_mode = WAL");
         mode.step();
         if (mode.text(0) != "wal")
             throw std::runtime_error("The database does not support write-ahead logging.");
     }
-    first->exec("PRAGMA foreign_keys = ON");
-    first->exec("PRAGMA synchronous = NORMAL");
     migrateSchema(*first);
     idle.push_back(std::move(first));
 }

@@ -2,7 +2,9 @@
 // its SQLite file, one instance on PostgreSQL, and two instances sharing
 // that PostgreSQL database with the clients spread over both.
 //
-// Usage: bench_server_storage [seconds]. PostgreSQL comes from
+// Usage: bench_server_storage [seconds]. BENCH_CLIENTS=N changes the number
+// of clients; BENCH_HANDLERS=N the service's handler threads (and its pool
+// of database connections to N + 2). PostgreSQL comes from
 // PANTRIX_TEST_POSTGRES_URL (scripts/postgres-cluster.sh start DIR prints
 // one; PGPASSFILE=DIR/pgpass); without it only SQLite is measured.
 
