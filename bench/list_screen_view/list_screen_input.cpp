@@ -365,6 +365,14 @@ struct Operation {
 
 std::vector<ListItem> items() { return data->engine->itemsFor(listId); }
 int uncheckedCount() { return data->engine->uncheckedCount(listId); }
+int itemTotal = 0;
+// The number in the name of a checked-off item ("Item N"), the k-th of them
+// counting round: names the add field offers at every list size.
+int checkedName(int k)
+{
+    const int unchecked = std::min(maxUncheckedItems, itemTotal / 2);
+    return unchecked + k % std::max(1, itemTotal - unchecked);
+}
 std::optional<ListItem> item(const QString& id)
 {
     for (const ListItem& i : items())
@@ -541,10 +549,18 @@ std::vector<Operation> operations()
 {
     std::vector<Operation> ops;
 
+    // A negative group is the middle one of the store groups holding items.
     const auto checkOff = [](int group) {
-        return [group](Screen& s, int) {
+        return [group](Screen& s, int) mutable {
             s.settle();
             ctx = {};
+            if (group < 0) {
+                std::vector<int> filled;
+                for (int g = 0; g < s.state->model()->storeGroups()->count(); ++g)
+                    if (!firstItemOfGroup(s, g).isEmpty())
+                        filled.push_back(g);
+                group = filled.empty() ? 0 : filled[filled.size() / 2];
+            }
             ctx.id = firstItemOfGroup(s, group);
             if (ctx.id.isEmpty())
                 return false;
@@ -583,7 +599,7 @@ std::vector<Operation> operations()
                        return true;
                    },
                    clickAt, rowGone, {}});
-    ops.push_back({"check-off (middle)", checkOff(10), clickAt, rowGone, uncheckAgain});
+    ops.push_back({"check-off (middle)", checkOff(-1), clickAt, rowGone, uncheckAgain});
 
     const auto settledField = [](Screen& s, const QString& text) {
         belowLimit(s);
@@ -636,7 +652,7 @@ std::vector<Operation> operations()
     ops.push_back({"add (click suggestion)",
                    [=](Screen& s, int i) {
                        ctx = {};
-                       settledField(s, QString("Item %1").arg(1000 + 7 * i));
+                       settledField(s, QString("Item %1").arg(checkedName(7 * i)));
                        QQuickItem* option = s.find("add-item-option-0");
                        if (!option)
                            return false;
@@ -649,8 +665,9 @@ std::vector<Operation> operations()
     ops.push_back({"keystroke (add field)",
                    [=](Screen& s, int i) {
                        ctx = {};
-                       settledField(s, "Item 1");
-                       ctx.name = QString("Item 1%1").arg(i % 10);
+                       const QString typed = QString("Item %1").arg(QString::number(checkedName(0)).front());
+                       settledField(s, typed);
+                       ctx.name = typed + QString::number(i % 10);
                        return s.find("add-item-option-0") != nullptr;
                    },
                    [](Screen& s) { QTest::keyClick(s.window.get(), ctx.name.back().toLatin1()); },
@@ -917,6 +934,7 @@ int main(int argc, char** argv)
     qml = std::make_unique<QQmlEngine>();
     qml->addImportPath(QStringLiteral("qrc:/qt/qml"));
     qml->addImportPath(QStringLiteral(PANTRIX_BUILD_QML_DIR));
+    itemTotal = total;
     data = std::make_unique<Data>(total);
     if (writeDelay >= 0)
         data->engine->setEditWriteDelay(std::chrono::milliseconds(writeDelay));
