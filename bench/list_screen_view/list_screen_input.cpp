@@ -13,7 +13,9 @@
 // The end of an interaction is the frameSwapped of the first frame whose scene
 // shows the result: the check runs right after each swap on the item tree that
 // frame was synchronised from (the software loop polishes, syncs, renders and
-// swaps in one go, so nothing changes the tree in between).
+// swaps in one go, so nothing changes the tree in between), from the input on:
+// QTest runs the event loop inside the input call, so that frame often comes
+// before the call returns.
 //
 // Columns: median / p90 / max input-to-frame wall time, the median GUI-thread
 // CPU time over the same span (the machine may be shared), then medians of the
@@ -257,10 +259,13 @@ public:
         shows = nullptr;
         return shownAt != 0;
     }
-    void arm()
+    /// Starts watching the frames for `condition`: from before the input, as
+    /// the input's own call may already run the loop and present a frame.
+    void arm(std::function<bool()> condition = nullptr)
     {
         shownAt = 0;
         framesUntilShown = 0;
+        shows = std::move(condition);
     }
 
     /// Until no event is pending and no frame follows for a while.
@@ -416,7 +421,7 @@ std::vector<Sample> run(Screen& screen, const Operation& op, int runs)
         screen.settle();
         twin->apply(data->grouping());
         changeMarks = {};
-        screen.arm();
+        screen.arm([&] { return op.shown(screen); });
         objectsMade = objectsDropped = 0;
         qtHookData[addObjectHook] = reinterpret_cast<quintptr>(&countMade);
         qtHookData[removeObjectHook] = reinterpret_cast<quintptr>(&countDropped);

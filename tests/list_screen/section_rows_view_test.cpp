@@ -3,6 +3,7 @@
 #include "guest_list_screen.h"
 
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
 
 extern Q_CORE_EXPORT quintptr qtHookData[];
@@ -188,6 +189,48 @@ TEST_F(LongSectionedList, ASectionRenamedWhileScrolledAwayKeepsWhatWasTyped)
     EXPECT_TRUE(field->hasActiveFocus());
     key(Qt::Key_Return);
     EXPECT_EQ(sync->sectionsFor(listId).front().name, "Produce");
+}
+
+// Every move of the view, or of the groups under it, reaches only the blocks
+// near the view: a long list has hundreds of blocks, and those far away would
+// each work out their rows again only to find none.
+TEST_F(LongSectionedList, BlocksFarFromTheViewAreNotToldOfItsMoves)
+{
+    ASSERT_NO_FATAL_FAILURE(openScreen({}));
+    auto* body = qobject_cast<QQuickItem*>(item("list-body"));
+    ASSERT_TRUE(body);
+    const std::vector<Section> sections = sync->sectionsFor(listId);
+    QQuickItem* near = item("section-block-" + sections.front().id);
+    QQuickItem* far = item("section-block-" + sections.back().id);
+    ASSERT_TRUE(near && far);
+    QSignalSpy nearMoves(near, SIGNAL(viewTopChanged()));
+    QSignalSpy farMoves(far, SIGNAL(viewTopChanged()));
+
+    for (int step = 1; step <= 4; ++step) {
+        body->setProperty("contentY", step * 30);
+        settle();
+    }
+    EXPECT_GT(nearMoves.count(), 0);
+    EXPECT_EQ(farMoves.count(), 0) << "scrolling near the top";
+
+    // A check-off at the top moves every group below it up by a row.
+    auto* nearItems = qobject_cast<ItemRowsModel*>(near->property("items").value<QObject*>());
+    ASSERT_TRUE(nearItems && nearItems->count() > 0);
+    const QString first = nearItems->itemAt(0).id;
+    click("check-" + first);
+    bool checked = false;
+    for (const ListItem& i : sync->itemsFor(listId))
+        checked |= i.id == first && i.checked;
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(farMoves.count(), 0) << "the groups below moved";
+
+    // Scrolled to it, the far block makes its rows as before.
+    body->setProperty("contentY", body->property("contentHeight").toReal() - body->height());
+    settle();
+    auto* items = qobject_cast<ItemRowsModel*>(far->property("items").value<QObject*>());
+    ASSERT_TRUE(items && items->count() > 0);
+    EXPECT_TRUE(find("item-" + items->itemAt(items->count() - 1).id));
+    EXPECT_GT(farMoves.count(), 0);
 }
 
 TEST_F(LongSectionedList, TheEndOfTheListStaysInReachWhileTheBarScrollsAway)

@@ -50,13 +50,16 @@ protected:
 
 TEST_F(WindowedRows, AWindowThatGrowsAtTheTopKeepsTheRowsAtItsEnd)
 {
-    // From 300 px on, lines 5 to 9 (the end of the list).
+    // From 300 px on, lines 5 to 9 (the end of the list), once the first frame is out.
+    settle();
     EXPECT_EQ(made(), (QStringList{"i5", "i6", "i7", "i8", "i9"}));
     QSignalSpy removed(window, &QAbstractItemModel::rowsRemoved);
     QSignalSpy inserted(window, &QAbstractItemModel::rowsInserted);
 
-    // One line up: line 4 joins; the end of the list stays in the window.
+    // One line up: line 4 joins (out of view, after the next frame); the end
+    // of the list stays in the window.
     rows->setProperty("viewTop", 344);
+    settle();
     EXPECT_EQ(made(), (QStringList{"i4", "i5", "i6", "i7", "i8", "i9"}));
     EXPECT_EQ(removed.count(), 0) << "no row left the window for a moment";
     EXPECT_EQ(inserted.count(), 1);
@@ -68,6 +71,24 @@ TEST_F(WindowedRows, AWindowThatGrowsAtTheTopKeepsTheRowsAtItsEnd)
     EXPECT_EQ(made(), (QStringList{"i5", "i6", "i7", "i8", "i9"}));
     EXPECT_EQ(removed.count(), 1);
     EXPECT_EQ(inserted.count(), 0) << "no row joined the window for a moment";
+}
+
+// A change shows in the window's next frame without waiting for the rows that
+// are only near the part in view: those are made once that frame is rendered.
+TEST_F(WindowedRows, RowsOutOfViewAreMadeAfterTheNextFrame)
+{
+    settle();
+    ASSERT_EQ(made(), (QStringList{"i5", "i6", "i7", "i8", "i9"}));
+
+    // Three lines up: in view now lines 4 to 7, and the window reaches line 2.
+    rows->setProperty("viewTop", 232);
+    EXPECT_EQ(made(), (QStringList{"i4", "i5", "i6", "i7", "i8", "i9"})) << "before the frame: what is in view";
+    settle();
+    EXPECT_EQ(made(), (QStringList{"i2", "i3", "i4", "i5", "i6", "i7", "i8", "i9"})) << "after it: the whole window";
+
+    // Rows that leave the window go at once, in view or not.
+    rows->setProperty("viewTop", 400);
+    EXPECT_EQ(made(), (QStringList{"i5", "i6", "i7", "i8", "i9"}));
 }
 
 } // namespace

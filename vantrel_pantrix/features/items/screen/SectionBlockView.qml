@@ -91,7 +91,8 @@ ReorderSlot {
                 colors: block.colors
                 scope: block.orderScope
                 sectionName: block.unsectioned ? "" : block.name
-                viewTop: block.viewTop - y
+                // Far from the view, far above the rows for good (see StoreGroupView).
+                viewTop: block.nearView ? block.viewTop - y : -Infinity
                 viewHeight: block.viewHeight
                 placed: block.groupPlaced && block.placed
                 onEditRequested: (id) => block.editRequested(id)

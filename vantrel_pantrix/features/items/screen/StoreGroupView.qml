@@ -25,6 +25,13 @@ ReorderSlot {
     property real viewHeight: 0
     /// Whether the list's column has given the group its place (rows are made only then).
     property bool placed: false
+    /// Whether the group reaches into the part of the list from half a view
+    /// above to half a view below the part in view, once it has its place.
+    readonly property bool nearView: placed && viewTop < height + viewHeight / 2 && viewTop + viewHeight * 1.5 > 0
+    /// The part in view as the group's parts see it: far from the view, far
+    /// above them for good, so a group far away does not pass every move of
+    /// the view (or of itself) on to each of its blocks.
+    readonly property real partsViewTop: nearView ? viewTop : -Infinity
 
     signal editRequested(string itemId)
     signal moveRequested(string itemId)
@@ -127,7 +134,7 @@ ReorderSlot {
                         colors: group.colors
                         storeId: group.storeId
                         spot: group.spot
-                        viewTop: group.viewTop - blockColumns.y - y
+                        viewTop: group.partsViewTop - blockColumns.y - y
                         viewHeight: group.viewHeight
                         groupPlaced: group.placed
                         onEditRequested: (itemId) => group.editRequested(itemId)
@@ -146,7 +153,7 @@ ReorderSlot {
                 screen: group.screen
                 colors: group.colors
                 scope: "items:-:"
-                viewTop: group.viewTop - y
+                viewTop: group.partsViewTop - y
                 viewHeight: group.viewHeight
                 placed: group.placed
                 onEditRequested: (id) => group.editRequested(id)

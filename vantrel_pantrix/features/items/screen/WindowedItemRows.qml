@@ -3,7 +3,8 @@ import Vantrel.Pantrix
 
 // Item rows on a grid of equal cells (one column, or as many cells of up to
 // `maximumCellWidth` as fit when `multiColumn`). Only the rows from half a view
-// above to half a view below the part of the list in view are made; a row being
+// above to half a view below the part of the list in view are made (those out
+// of view after the window's next frame); a row being
 // dragged stays made while the list scrolls it away. No rows are made before the
 // item has its place (`placed`): until its containers lay it out it sits at their
 // top and would believe itself in view.
@@ -50,6 +51,13 @@ Item {
         const lastLine = Math.min(lines - 1, Math.floor((windowTop + viewHeight + 2 * margin) / pitch))
         return Qt.point(firstLine * columns, placed ? Math.max(0, lastLine - firstLine + 1) * columns : 0)
     }
+    // The rows of the part in view: made at once. Those only near it are made
+    // after the next frame, so that a change shows without waiting for them.
+    readonly property point viewSpan: {
+        const firstLine = Math.max(0, Math.floor((viewTop - topPadding) / pitch))
+        const lastLine = Math.min(lines - 1, Math.floor((viewTop - topPadding + viewHeight) / pitch))
+        return Qt.point(firstLine * columns, Math.max(0, lastLine - firstLine + 1) * columns)
+    }
 
     implicitHeight: topPadding + Math.max(0, lines * pitch - lineGap)
     height: implicitHeight
@@ -59,6 +67,8 @@ Item {
             id: shownRows
             source: rows.items
             span: rows.span
+            viewSpan: rows.viewSpan
+            frames: rows.Window.window
         }
         delegate: ItemRow {
             x: (model.position % rows.columns) * (rows.cellWidth + rows.gap)

@@ -70,6 +70,52 @@ void RowWindowModel::setPinned(int row)
     follow();
 }
 
+void RowWindowModel::setViewSpan(QPoint rows)
+{
+    const QPoint next{std::max(0, rows.x()), std::max(0, rows.y())};
+    if (next == inView)
+        return;
+    inView = next;
+    emit viewSpanChanged();
+    follow();
+}
+
+void RowWindowModel::setFrames(QQuickWindow* window)
+{
+    if (frameSource == window)
+        return;
+    disconnect(frameLink);
+    waiting = false;
+    frameSource = window;
+    emit framesChanged();
+    follow();
+}
+
+// Only a window that is shown renders frames to wait for.
+bool RowWindowModel::waitsForFrame() const
+{
+    return frameSource && frameSource->isExposed();
+}
+
+// The rows left out join in the event loop's turn after the window's next
+// frame (a frame is asked for, in case none is due).
+void RowWindowModel::joinAfterFrame()
+{
+    if (waiting)
+        return;
+    waiting = true;
+    frameLink = connect(
+        frameSource, &QQuickWindow::afterRendering, this,
+        [this] {
+            waiting = false;
+            joining = true;
+            follow();
+            joining = false;
+        },
+        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    frameSource->update();
+}
+
 int RowWindowModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(shown.size());
@@ -144,10 +190,21 @@ void RowWindowModel::followOnce()
     if (!ordered)
         removeShown(0, int(shown.size()) - 1);
 
+    // While a frame is awaited, the rows out of view wait for it unless shown already.
+    const bool deferring = !joining && waitsForFrame();
+    const int viewBegin = std::max(begin, inView.x());
+    const int viewEnd = std::min(end, inView.x() + inView.y());
     std::vector<int> wanted;
     wanted.reserve(size_t(end - begin) + 1);
-    for (int row = begin; row < end; ++row)
-        wanted.push_back(row);
+    bool left = false;
+    for (int row = begin, k = 0; row < end; ++row) {
+        while (k < shown.size() && shown[k].row() < row)
+            ++k;
+        if (!deferring || (row >= viewBegin && row < viewEnd) || (k < shown.size() && shown[k].row() == row))
+            wanted.push_back(row);
+        else
+            left = true;
+    }
     if (pin.isValid() && (pin.row() < begin || pin.row() >= end))
         wanted.insert(std::lower_bound(wanted.begin(), wanted.end(), pin.row()), pin.row());
 
@@ -170,6 +227,8 @@ void RowWindowModel::followOnce()
         }
         endInsertRows();
     }
+    if (left)
+        joinAfterFrame();
 
     int changedFrom = -1;
     for (int i = 0; i <= shown.size(); ++i) {

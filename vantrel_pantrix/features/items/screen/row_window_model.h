@@ -4,6 +4,7 @@
 #include <QPersistentModelIndex>
 #include <QPoint>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QtQml/qqmlregistration.h>
 
 #include <vector>
@@ -14,6 +15,9 @@
 /// A view fed by it makes delegates for the window only; a row that stays in
 /// the window keeps its delegate while the source or the window changes (rows
 /// join and leave at the window's edges, moved rows report a new position).
+/// While `frames` is shown, only the rows of the window that are in view
+/// (`viewSpan`) join at once; the rest join once it has rendered its next frame,
+/// so a change shows in that frame without waiting for rows nobody sees yet.
 class RowWindowModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -26,6 +30,10 @@ class RowWindowModel : public QAbstractListModel {
     Q_PROPERTY(QPoint span READ span WRITE setSpan NOTIFY spanChanged)
     /// A source row shown also outside the window (-1: none); it follows the row as rows move.
     Q_PROPERTY(int pinned READ pinned WRITE setPinned NOTIFY pinnedChanged)
+    /// The rows of the window in view (x: first, y: size), which join at once.
+    Q_PROPERTY(QPoint viewSpan READ viewSpan WRITE setViewSpan NOTIFY viewSpanChanged)
+    /// The window whose frames the other rows of the window wait for (none: they join at once).
+    Q_PROPERTY(QQuickWindow* frames READ frames WRITE setFrames NOTIFY framesChanged)
 
 public:
     static constexpr int PositionRole = Qt::UserRole + 1000;
@@ -42,6 +50,10 @@ public:
     void setSpan(QPoint window);
     int pinned() const { return pin.isValid() ? pin.row() : -1; }
     void setPinned(int row);
+    QPoint viewSpan() const { return inView; }
+    void setViewSpan(QPoint rows);
+    QQuickWindow* frames() const { return frameSource; }
+    void setFrames(QQuickWindow* window);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -53,12 +65,16 @@ signals:
     void sizeChanged();
     void spanChanged();
     void pinnedChanged();
+    void viewSpanChanged();
+    void framesChanged();
 
 private:
     void follow();
     void followOnce();
     void forwardData(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
     void removeShown(int from, int to);
+    bool waitsForFrame() const;
+    void joinAfterFrame();
 
     QPointer<QAbstractItemModel> src;
     std::vector<QMetaObject::Connection> links;
@@ -70,4 +86,11 @@ private:
     QList<int> reported;
     bool following = false;
     bool again = false;
+    QPoint inView;
+    QPointer<QQuickWindow> frameSource;
+    /// Rows of the window wait for the next frame.
+    bool waiting = false;
+    QMetaObject::Connection frameLink;
+    /// The rows that waited are joining now.
+    bool joining = false;
 };
