@@ -1,4 +1,4 @@
-// What a keystroke in the add field touches. The suggestions panel floats over
+// What a keystroke in the add field repaints. The suggestions panel floats over
 // the list; its rows change with every keystroke, and the software-drawn scene
 // repaints what changed. The list under the panel does not change and stays
 // hidden behind it, so it must not be painted again (over a 1,000-item list
