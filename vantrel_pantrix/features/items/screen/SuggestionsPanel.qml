@@ -87,6 +87,24 @@ Item {
         }
     }
 
+    // The panel's inside without its rounded corners, in the surface's own
+    // colour under it: square and solid, so the scene knows the panel hides
+    // what lies below it, and a keystroke repaints the panel alone instead of
+    // the list and the shadow under the panel as well. (A rounded surface
+    // counts as see-through.)
+    Repeater {
+        model: 2
+        delegate: Rectangle {
+            required property int index
+            readonly property real inset: index === 0 ? surface.border.width : surface.radius
+            x: inset
+            y: surface.radius + surface.border.width - inset
+            width: panel.width - 2 * inset
+            height: panel.height - 2 * y
+            color: surface.color
+        }
+    }
+
     Rectangle {
         id: surface
         anchors.fill: parent

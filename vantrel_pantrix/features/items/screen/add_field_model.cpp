@@ -1,5 +1,7 @@
 #include "vantrel_pantrix/features/items/screen/add_field_model.h"
 
+#include <utility>
+
 AddFieldModel::AddFieldModel(AddFieldPanel::SuggestionsFor suggestionsFor,
                              AddFieldPanel::GuessCategory guessCategory, OnAdd onAdd, QObject* parent)
     : QObject(parent), panel(std::move(suggestionsFor), std::move(guessCategory)), onAdd(std::move(onAdd)),
@@ -41,6 +43,7 @@ void AddFieldModel::setAtLimit(bool atLimit)
     if (atLimit == panel.atLimit())
         return;
     panel.setAtLimit(atLimit);
+    emit atLimitChanged();
     // The rows only show in a focused field, and gaining focus works them out
     // anew: an unfocused field need not (a check-off at the limit lands here).
     if (panel.focused())
@@ -150,5 +153,17 @@ void AddFieldModel::add(const AddRequest& request)
 void AddFieldModel::publish()
 {
     rowsModel->setSuggestions(panel.offeredRows());
+    const Shown now{panel.isOpen(), panel.highlightedIndex(), panel.keyboardRow(), panel.guessedRow()};
+    const Shown before = std::exchange(shown, now);
+    if (now.open != before.open)
+        emit openChanged();
+    if (now.highlightedIndex != before.highlightedIndex)
+        emit highlightedIndexChanged();
+    if (now.keyboardRow != before.keyboardRow)
+        emit keyboardRowChanged();
+    if (now.guess.has_value() != before.guess.has_value()
+        || (now.guess && (now.guess->name() != before.guess->name()
+                          || now.guess->sectionName() != before.guess->sectionName())))
+        emit guessChanged();
     emit stateChanged();
 }

@@ -15,16 +15,20 @@ class AddFieldModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("made by the list screen")
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
-    Q_PROPERTY(bool atLimit READ atLimit NOTIFY stateChanged)
-    Q_PROPERTY(QString hint READ hint NOTIFY stateChanged)
+    // Each property tells of its own changes only: the field and every row of
+    // the panel bind to them, and a keystroke changes few of them. (The field
+    // going off at the limit takes its focus, which works the panel out anew;
+    // that must not tell the field of a limit change while it reacts to one.)
+    Q_PROPERTY(bool atLimit READ atLimit NOTIFY atLimitChanged)
+    Q_PROPERTY(QString hint READ hint NOTIFY atLimitChanged)
     /// The longest item name the service takes.
     Q_PROPERTY(int maximumLength READ maximumLength CONSTANT)
-    Q_PROPERTY(bool open READ open NOTIFY stateChanged)
-    Q_PROPERTY(int highlightedIndex READ highlightedIndex NOTIFY stateChanged)
-    Q_PROPERTY(int keyboardRow READ keyboardRow NOTIFY stateChanged)
-    Q_PROPERTY(bool hasGuess READ hasGuess NOTIFY stateChanged)
-    Q_PROPERTY(QString guessName READ guessName NOTIFY stateChanged)
-    Q_PROPERTY(QString guessSection READ guessSection NOTIFY stateChanged)
+    Q_PROPERTY(bool open READ open NOTIFY openChanged)
+    Q_PROPERTY(int highlightedIndex READ highlightedIndex NOTIFY highlightedIndexChanged)
+    Q_PROPERTY(int keyboardRow READ keyboardRow NOTIFY keyboardRowChanged)
+    Q_PROPERTY(bool hasGuess READ hasGuess NOTIFY guessChanged)
+    Q_PROPERTY(QString guessName READ guessName NOTIFY guessChanged)
+    Q_PROPERTY(QString guessSection READ guessSection NOTIFY guessChanged)
     Q_PROPERTY(SuggestionRowsModel* rows READ rows CONSTANT)
 
 public:
@@ -66,7 +70,13 @@ public:
 
 signals:
     void textChanged();
+    /// The panel was worked out anew (its rows, selection or guess may have changed).
     void stateChanged();
+    void atLimitChanged();
+    void openChanged();
+    void highlightedIndexChanged();
+    void keyboardRowChanged();
+    void guessChanged();
     /// The field gained focus (the screen records a history entry).
     void focusGained();
 
@@ -78,4 +88,11 @@ private:
     OnAdd onAdd;
     SuggestionRowsModel* rowsModel;
     QString current;
+    /// What QML was last told.
+    struct Shown {
+        bool open = false;
+        int highlightedIndex = -1;
+        int keyboardRow = -1;
+        std::optional<Suggestion> guess;
+    } shown;
 };
