@@ -282,7 +282,66 @@ std::vector<ShoppingList> OfflineSync::lists() const
 
 std::vector<ListItem> OfflineSync::itemsFor(const QString& listId) const
 {
-    return projectItems(m_serverItems.at(listId), m_outbox.all(), listId);
+    return projected(listId).items();
+}
+
+ProjectedItems::Stamp OfflineSync::projectionStamp() const
+{
+    return {m_serverItems.revision(), m_outbox.revision()};
+}
+
+const ProjectedItems& OfflineSync::projected(const QString& listId) const
+{
+    ProjectedItems& items = m_projected[listId];
+    const ProjectedItems::Stamp stamp = projectionStamp();
+    if (!items.holds(stamp))
+        items.rebuild(listId, m_serverItems.at(listId), m_outbox.all(), stamp);
+    return items;
+}
+
+const std::vector<ListItem>& OfflineSync::projectedItems(const QString& listId) const
+{
+    return projected(listId).items();
+}
+
+const ListItem* OfflineSync::projectedItem(const QString& listId, const QString& itemId) const
+{
+    return projected(listId).find(itemId);
+}
+
+quint64 OfflineSync::projectedVersion(const QString& listId) const
+{
+    return projected(listId).version();
+}
+
+std::optional<QSet<QString>> OfflineSync::projectedChangesSince(const QString& listId, quint64 version) const
+{
+    return projected(listId).changedSince(version);
+}
+
+OfflineSync::ItemEdit OfflineSync::beginItemEdit(const QString& listId) const
+{
+    projected(listId);
+    return {listId, projectionStamp()};
+}
+
+void OfflineSync::editedItems(const ItemEdit& edit, const QStringList& itemIds)
+{
+    const ProjectedItems::Stamp stamp = projectionStamp();
+    const auto cached = m_projected.find(edit.listId);
+    if (cached != m_projected.end() && !cached->second.holds(stamp) && cached->second.holds(edit.before)
+        && stamp.server == edit.before.server) {
+        ProjectedItems& items = cached->second;
+        const std::vector<ListItem>& server = m_serverItems.at(edit.listId);
+        const OpList ops = m_outbox.all();
+        for (const QString& itemId : itemIds) {
+            if (!items.patch(server, ops, itemId, stamp)) {
+                items.invalidate();
+                break;
+            }
+        }
+    }
+    edited();
 }
 
 std::vector<Store> OfflineSync::storesFor(const QString& listId) const
@@ -297,8 +356,7 @@ std::vector<Section> OfflineSync::sectionsFor(const QString& listId) const
 
 int OfflineSync::uncheckedCount(const QString& listId) const
 {
-    const auto items = itemsFor(listId);
-    return int(std::count_if(items.begin(), items.end(), [](const ListItem& i) { return !i.checked; }));
+    return projected(listId).uncheckedCount();
 }
 
 CheckOffs OfflineSync::checkOffStats() const

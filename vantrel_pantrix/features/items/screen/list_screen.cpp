@@ -270,7 +270,7 @@ ListProjection ListScreenState::projection() const
     ListProjection p;
     if (OfflineSync* engine = sync()) {
         p.loaded = engine->isLoaded();
-        p.items = engine->itemsFor(id);
+        p.items = engine->projectedItems(id);
         p.stores = engine->storesFor(id);
         p.sections = engine->sectionsFor(id);
     }
@@ -337,7 +337,8 @@ QString ListScreenState::notice() const
 
 std::optional<ListItem> ListScreenState::findItem(const QString& itemId) const
 {
-    return sync() ? findById(sync()->itemsFor(id), itemId) : std::nullopt;
+    const ListItem* item = sync() ? sync()->projectedItem(id, itemId) : nullptr;
+    return item ? std::optional<ListItem>(*item) : std::nullopt;
 }
 
 std::optional<QString> ListScreenState::sectionNameOf(const std::optional<QString>& sectionId) const
