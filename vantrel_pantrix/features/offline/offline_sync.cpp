@@ -309,6 +309,11 @@ const ListItem* OfflineSync::projectedItem(const QString& listId, const QString&
     return projected(listId).find(itemId);
 }
 
+bool OfflineSync::projectedBefore(const QString& listId, const QString& a, const QString& b) const
+{
+    return projected(listId).isBefore(a, b);
+}
+
 quint64 OfflineSync::projectedVersion(const QString& listId) const
 {
     return projected(listId).version();

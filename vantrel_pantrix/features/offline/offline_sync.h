@@ -112,6 +112,8 @@ public:
     const std::vector<ListItem>& projectedItems(const QString& listId) const;
     /// An item of the list as projected, or null: valid until the next change.
     const ListItem* projectedItem(const QString& listId, const QString& itemId) const;
+    /// Whether the projection lists item `a` before item `b` (`itemsFor`'s order).
+    bool projectedBefore(const QString& listId, const QString& a, const QString& b) const;
     /// The version of the list's projected items: it changes with them.
     quint64 projectedVersion(const QString& listId) const;
     /// The ids of the list's items that changed since that version; none when the

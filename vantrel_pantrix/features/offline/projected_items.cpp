@@ -172,6 +172,25 @@ const ListItem* ProjectedItems::find(const QString& itemId) const
     return at < 0 ? nullptr : &ordered[size_t(at)];
 }
 
+std::optional<std::pair<bool, qint64>> ProjectedItems::placeOf(const QString& itemId) const
+{
+    const auto known = rankOf.constFind(itemId);
+    if (known == rankOf.cend())
+        return std::nullopt;
+    const int at = indexOf(*known);
+    if (at < 0)
+        return std::nullopt;
+    return std::pair(at >= unchecked, *known);
+}
+
+bool ProjectedItems::isBefore(const QString& a, const QString& b) const
+{
+    const auto first = placeOf(a), second = placeOf(b);
+    if (!first || !second)
+        return first.has_value() && !second.has_value();
+    return *first < *second;
+}
+
 std::optional<QSet<QString>> ProjectedItems::changedSince(quint64 version) const
 {
     if (version >= current)

@@ -47,6 +47,8 @@ public:
     const std::vector<ListItem>& items() const { return ordered; }
     const ListItem* find(const QString& itemId) const;
     int uncheckedCount() const { return unchecked; }
+    /// Whether the projection lists item `a` before item `b`; an item not on the list comes last.
+    bool isBefore(const QString& a, const QString& b) const;
 
     /// Counts rebuilds and patches.
     quint64 version() const { return current; }
@@ -59,6 +61,8 @@ private:
     /// Where an entry of that rank goes among the checked or the unchecked items.
     int insertionPoint(bool checked, qint64 rank) const;
     void record(const QString& itemId);
+    /// Checked or not, and the rank, of an item on the list.
+    std::optional<std::pair<bool, qint64>> placeOf(const QString& itemId) const;
 
     bool built = false;
     Stamp stamped;
