@@ -76,6 +76,11 @@ protected:
             unchecked += item.checked ? 0 : 1;
         }
         EXPECT_EQ(engine->uncheckedCount(listId), unchecked);
+        // The check-off statistics kept across edits of unchecked items are those computed afresh.
+        const CheckOffs kept = engine->checkOffStats(), fresh = engine->computeCheckOffStats();
+        EXPECT_EQ(kept.counts, fresh.counts);
+        EXPECT_EQ(kept.history, fresh.history);
+        EXPECT_EQ(kept.places, fresh.places);
         EXPECT_EQ(engine->projectedItem(listId, "no-such-item"), nullptr);
     }
 };

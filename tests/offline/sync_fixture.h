@@ -38,6 +38,7 @@ public:
         g->finish();
     }
     void load(const CacheSnapshot& snapshot) { applyState(snapshot); }
+    using OfflineSync::computeCheckOffStats;
     /// The list's items replayed from scratch over the service's copy.
     std::vector<ListItem> replayed(const QString& listId) const
     {

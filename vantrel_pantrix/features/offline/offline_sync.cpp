@@ -339,11 +339,22 @@ void OfflineSync::editedItems(const ItemEdit& edit, const QStringList& itemIds)
         ProjectedItems& items = cached->second;
         const std::vector<ListItem>& server = m_serverItems.at(edit.listId);
         const OpList ops = m_outbox.all();
+        bool checkedTouched = false;
+        bool patched = true;
         for (const QString& itemId : itemIds) {
             if (!items.patch(server, ops, itemId, stamp)) {
                 items.invalidate();
+                patched = false;
                 break;
             }
+            checkedTouched = checkedTouched || items.patchedChecked();
+        }
+        // Edits of unchecked items leave the check-off statistics as they were.
+        if (patched && !checkedTouched && m_stats) {
+            StatsStamp before = statsStamp();
+            before.outbox = edit.before.outbox;
+            if (m_stats->first == before)
+                m_stats->first.outbox = stamp.outbox;
         }
     }
     edited();
@@ -364,14 +375,37 @@ int OfflineSync::uncheckedCount(const QString& listId) const
     return projected(listId).uncheckedCount();
 }
 
+OfflineSync::StatsStamp OfflineSync::statsStamp() const
+{
+    return {m_serverItems.revision(), m_serverSections.revision(), m_outbox.revision(),
+            m_serverLists.value_or(std::vector<ShoppingList>{})};
+}
+
 CheckOffs OfflineSync::checkOffStats() const
+{
+    StatsStamp stamp = statsStamp();
+    if (m_stats && m_stats->first == stamp)
+        return m_stats->second;
+    bool timed = true;
+    CheckOffs stats = computeCheckOffStats(&timed);
+    // An item checked without a time counts now: such statistics change with the time.
+    if (timed)
+        m_stats.emplace(std::move(stamp), stats);
+    else
+        m_stats.reset();
+    return stats;
+}
+
+CheckOffs OfflineSync::computeCheckOffStats(bool* timed) const
 {
     const UtcTime now = m_clock.now();
     std::vector<ListItem> items;
     for (const auto& list : lists()) {
-        for (auto& item : itemsFor(list.id)) {
+        for (const ListItem& item : projectedItems(list.id)) {
             if (item.checked)
-                items.push_back(std::move(item));
+                items.push_back(item);
+            if (item.checked && !item.checkedAt && timed)
+                *timed = false;
         }
     }
     // Section names by id, per list, built on first need.

@@ -125,7 +125,8 @@ public:
     CheckOffCounts checkOffCounts() const;
     CheckHistory checkHistory() const;
     QMap<QString, CheckedPlace> checkedPlaces() const;
-    /// The three statistics maps in one computation, for readers that need all of them.
+    /// The three statistics maps in one computation, for readers that need all of them;
+    /// kept while no edit changes a checked item or the names of sections.
     CheckOffs checkOffStats() const;
 
     // Edit commands. Each does nothing before the copy is loaded and refuses silently.
@@ -213,6 +214,9 @@ protected:
     /// Runs `step` after every earlier cache write; its failure is ignored.
     QFuture<void> appendToPersistChain(std::function<QCoro::Task<>()> step);
     CacheSnapshot snapshotNow() const;
+    /// `checkOffStats` computed afresh; `timed`, when given, is cleared when an item
+    /// checked without a time counts at the time now.
+    CheckOffs computeCheckOffStats(bool* timed = nullptr) const;
 
     const QString m_userId;
     const std::chrono::microseconds m_syncInterval;
@@ -246,6 +250,17 @@ private:
     const ProjectedItems& projected(const QString& listId) const;
     // By list id; a map, so that a reference stays valid while other lists are added.
     mutable std::map<QString, ProjectedItems> m_projected;
+    /// The statistics and the state they were computed from: the service's items,
+    /// sections and lists, and the outbox (advanced past edits of unchecked items).
+    struct StatsStamp {
+        quint64 items = 0;
+        quint64 sections = 0;
+        quint64 outbox = 0;
+        std::vector<ShoppingList> lists;
+        bool operator==(const StatsStamp&) const = default;
+    };
+    StatsStamp statsStamp() const;
+    mutable std::optional<std::pair<StatsStamp, CheckOffs>> m_stats;
 
     // Command helpers.
     qint64 versionOf(const QString& listId, const QString& itemId) const;

@@ -135,6 +135,7 @@ bool ProjectedItems::patch(const std::vector<ListItem>& server, const OpList& op
         if (at < 0)
             return false;
     }
+    lastPatchChecked = (at >= 0 && ordered[size_t(at)].checked) || (item && item->checked);
     if (at >= 0 && item && *known == rank && ordered[size_t(at)].checked == item->checked) {
         ordered[size_t(at)] = std::move(*item);
     } else {

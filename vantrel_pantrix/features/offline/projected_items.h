@@ -30,6 +30,8 @@ public:
     /// (the service's items are those of the last rebuild). False when that cannot
     /// be done item by item; the projection is then left as it was.
     bool patch(const std::vector<ListItem>& server, const OpList& ops, const QString& itemId, Stamp stamp);
+    /// Whether the item of the last patch was checked before it or is checked after it.
+    bool patchedChecked() const { return lastPatchChecked; }
 
     /// Forgets the projection: the next reader rebuilds it.
     void invalidate() { built = false; }
@@ -77,6 +79,7 @@ private:
     int unchecked = 0;
     // False when ids repeat: item by item is then not safe.
     bool patchable = true;
+    bool lastPatchChecked = true;
     quint64 current = 0;
     // Changes after `logFrom` are all in `log`.
     quint64 logFrom = 0;
