@@ -22,8 +22,9 @@
 // split: `call` (the QTest call: event delivery, the command, the regrouping with
 // the views' synchronous reactions, the snapshot), `cmd` (input to the engine's
 // change signal), `rebuild` (the screen's regrouping, model diff and the QML
-// reactions to it), `group`/`models` (the same regrouping and model diff timed
-// again afterwards on models without views), `turn` (end of the call to the
+// reactions to it), `group`/`models` (the whole list's regrouping and model diff
+// timed again afterwards on models without views; the screen itself regroups
+// only the items an edit changed, see bench_list_screen_edits), `turn` (end of the call to the
 // frame's start), `polish`, `sync`, `render`, the frames presented until the
 // result showed, and QObjects made / dropped per operation (through the end of
 // the settling after it, so deferred deletions count).

@@ -5,6 +5,7 @@
 #include "vantrel_core/platform/memory_preferences_store.h"
 #include "vantrel_core/platform/random_source.h"
 #include "vantrel_pantrix/features/lists/list_repository.h"
+#include "vantrel_pantrix/features/offline/local_projection.h"
 #include "support/fake_clock.h"
 #include "support/counting_random.h"
 
@@ -37,6 +38,12 @@ public:
         g->finish();
     }
     void load(const CacheSnapshot& snapshot) { applyState(snapshot); }
+    using OfflineSync::computeCheckOffStats;
+    /// The list's items replayed from scratch over the service's copy.
+    std::vector<ListItem> replayed(const QString& listId) const
+    {
+        return projectItems(m_serverItems.at(listId), m_outbox.all(), listId);
+    }
 
 protected:
     QCoro::Task<bool> pushOutbox() override

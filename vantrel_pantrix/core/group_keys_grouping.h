@@ -22,6 +22,7 @@ struct SectionBlock {
     bool unsectioned = false;
     std::vector<ListItem> items; ///< in saved order, never empty
     QString orderScope;
+    bool operator==(const SectionBlock&) const = default;
 };
 
 /// The group of a real store, or the Unknown Store group.
@@ -37,12 +38,14 @@ struct StoreGroup {
     std::vector<ListItem> items;         ///< kind unknown store: in saved order
     QStringList visibleSectionIds;       ///< kind store: empty while collapsed
     bool hasUnsectioned = false;         ///< kind store: expanded and with unsectioned items
+    bool operator==(const StoreGroup&) const = default;
 };
 
 /// The Recently Checked Off group.
 struct CheckedGroup {
     std::vector<ListItem> items; ///< in projection order, at most 1000
     bool collapsed = false;
+    bool operator==(const CheckedGroup&) const = default;
 };
 
 /// The result of grouping one list.
@@ -52,6 +55,7 @@ struct ListGrouping {
     std::vector<StoreGroup> storeGroups;
     std::optional<CheckedGroup> checkedGroup;
     bool canUncheck = true;
+    bool operator==(const ListGrouping&) const = default;
 };
 
 /// Where a dragged item would land in a real store's group.

@@ -58,15 +58,10 @@ std::vector<Section> projectSections(const std::vector<Section>& sections, const
     return out;
 }
 
-namespace {
-
-void applyUpdate(std::vector<ListItem>& items, const UpdateItemOp& update)
+ListItem updatedItem(const ListItem& item, const UpdateItemOp& update)
 {
-    const auto it = std::find_if(items.begin(), items.end(), [&](const ListItem& i) { return i.id == update.itemId; });
-    if (it == items.end())
-        return;
-    const bool checksNow = update.checked.value_or(false) && !it->checked;
-    ListItem next = it->copyWith({
+    const bool checksNow = update.checked.value_or(false) && !item.checked;
+    ListItem next = item.copyWith({
         .checked = update.checked,
         .checkedAt = checksNow ? std::optional<UtcTime>(update.at) : std::nullopt,
         .name = update.name,
@@ -78,10 +73,14 @@ void applyUpdate(std::vector<ListItem>& items, const UpdateItemOp& update)
         next.sectionId = update.placement->sectionId;
         next.updatedAt = update.at;
     }
-    *it = std::move(next);
+    return next;
 }
 
-} // namespace
+ListItem addedItem(const AddItemOp& add)
+{
+    return ListItem{.id = localIdFor(add.clientId), .listId = add.listId, .name = add.name, .checked = false,
+                    .version = 0, .updatedAt = add.at};
+}
 
 std::vector<ListItem> projectItems(const std::vector<ListItem>& items, const OpList& ops, const QString& listId)
 {
@@ -90,10 +89,11 @@ std::vector<ListItem> projectItems(const std::vector<ListItem>& items, const OpL
         if (op->listId != listId)
             continue;
         if (const auto* add = dynamic_cast<const AddItemOp*>(op)) {
-            out.push_back(ListItem{.id = localIdFor(add->clientId), .listId = listId, .name = add->name,
-                                   .checked = false, .version = 0, .updatedAt = add->at});
+            out.push_back(addedItem(*add));
         } else if (const auto* update = dynamic_cast<const UpdateItemOp*>(op)) {
-            applyUpdate(out, *update);
+            const auto it = std::find_if(out.begin(), out.end(), [&](const ListItem& i) { return i.id == update->itemId; });
+            if (it != out.end())
+                *it = updatedItem(*it, *update);
         } else if (const auto* itemOp = dynamic_cast<const ItemOp*>(op)) {
             // A move to another list or a deletion: the item leaves this list.
             std::erase_if(out, [&](const ListItem& i) { return i.id == itemOp->itemId; });

@@ -282,7 +282,82 @@ std::vector<ShoppingList> OfflineSync::lists() const
 
 std::vector<ListItem> OfflineSync::itemsFor(const QString& listId) const
 {
-    return projectItems(m_serverItems.at(listId), m_outbox.all(), listId);
+    return projected(listId).items();
+}
+
+ProjectedItems::Stamp OfflineSync::projectionStamp() const
+{
+    return {m_serverItems.revision(), m_outbox.revision()};
+}
+
+const ProjectedItems& OfflineSync::projected(const QString& listId) const
+{
+    ProjectedItems& items = m_projected[listId];
+    const ProjectedItems::Stamp stamp = projectionStamp();
+    if (!items.holds(stamp))
+        items.rebuild(listId, m_serverItems.at(listId), m_outbox.all(), stamp);
+    return items;
+}
+
+const std::vector<ListItem>& OfflineSync::projectedItems(const QString& listId) const
+{
+    return projected(listId).items();
+}
+
+const ListItem* OfflineSync::projectedItem(const QString& listId, const QString& itemId) const
+{
+    return projected(listId).find(itemId);
+}
+
+bool OfflineSync::projectedBefore(const QString& listId, const QString& a, const QString& b) const
+{
+    return projected(listId).isBefore(a, b);
+}
+
+quint64 OfflineSync::projectedVersion(const QString& listId) const
+{
+    return projected(listId).version();
+}
+
+std::optional<QSet<QString>> OfflineSync::projectedChangesSince(const QString& listId, quint64 version) const
+{
+    return projected(listId).changedSince(version);
+}
+
+OfflineSync::ItemEdit OfflineSync::beginItemEdit(const QString& listId) const
+{
+    projected(listId);
+    return {listId, projectionStamp()};
+}
+
+void OfflineSync::editedItems(const ItemEdit& edit, const QStringList& itemIds)
+{
+    const ProjectedItems::Stamp stamp = projectionStamp();
+    const auto cached = m_projected.find(edit.listId);
+    if (cached != m_projected.end() && !cached->second.holds(stamp) && cached->second.holds(edit.before)
+        && stamp.server == edit.before.server) {
+        ProjectedItems& items = cached->second;
+        const std::vector<ListItem>& server = m_serverItems.at(edit.listId);
+        const OpList ops = m_outbox.all();
+        bool checkedTouched = false;
+        bool patched = true;
+        for (const QString& itemId : itemIds) {
+            if (!items.patch(server, ops, itemId, stamp)) {
+                items.invalidate();
+                patched = false;
+                break;
+            }
+            checkedTouched = checkedTouched || items.patchedChecked();
+        }
+        // Edits of unchecked items leave the check-off statistics as they were.
+        if (patched && !checkedTouched && m_stats) {
+            StatsStamp before = statsStamp();
+            before.outbox = edit.before.outbox;
+            if (m_stats->first == before)
+                m_stats->first.outbox = stamp.outbox;
+        }
+    }
+    edited();
 }
 
 std::vector<Store> OfflineSync::storesFor(const QString& listId) const
@@ -297,18 +372,40 @@ std::vector<Section> OfflineSync::sectionsFor(const QString& listId) const
 
 int OfflineSync::uncheckedCount(const QString& listId) const
 {
-    const auto items = itemsFor(listId);
-    return int(std::count_if(items.begin(), items.end(), [](const ListItem& i) { return !i.checked; }));
+    return projected(listId).uncheckedCount();
+}
+
+OfflineSync::StatsStamp OfflineSync::statsStamp() const
+{
+    return {m_serverItems.revision(), m_serverSections.revision(), m_outbox.revision(),
+            m_serverLists.value_or(std::vector<ShoppingList>{})};
 }
 
 CheckOffs OfflineSync::checkOffStats() const
 {
+    StatsStamp stamp = statsStamp();
+    if (m_stats && m_stats->first == stamp)
+        return m_stats->second;
+    bool timed = true;
+    CheckOffs stats = computeCheckOffStats(&timed);
+    // An item checked without a time counts now: such statistics change with the time.
+    if (timed)
+        m_stats.emplace(std::move(stamp), stats);
+    else
+        m_stats.reset();
+    return stats;
+}
+
+CheckOffs OfflineSync::computeCheckOffStats(bool* timed) const
+{
     const UtcTime now = m_clock.now();
     std::vector<ListItem> items;
     for (const auto& list : lists()) {
-        for (auto& item : itemsFor(list.id)) {
+        for (const ListItem& item : projectedItems(list.id)) {
             if (item.checked)
-                items.push_back(std::move(item));
+                items.push_back(item);
+            if (item.checked && !item.checkedAt && timed)
+                *timed = false;
         }
     }
     // Section names by id, per list, built on first need.

@@ -4,6 +4,7 @@
 #include "vantrel_pantrix/features/offline/check_offs.h"
 #include "vantrel_pantrix/features/offline/operation_words.h"
 #include "vantrel_pantrix/features/offline/outbox.h"
+#include "vantrel_pantrix/features/offline/projected_items.h"
 #include "vantrel_core/service_limits.h"
 
 #include <QCoroTask>
@@ -13,6 +14,7 @@
 #include <QSet>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -106,13 +108,25 @@ public:
     // Projections: the service's copy with the outbox replayed over it.
     std::vector<ShoppingList> lists() const;
     std::vector<ListItem> itemsFor(const QString& listId) const;
+    /// The items `itemsFor` gives, without a copy: valid until the next change.
+    const std::vector<ListItem>& projectedItems(const QString& listId) const;
+    /// An item of the list as projected, or null: valid until the next change.
+    const ListItem* projectedItem(const QString& listId, const QString& itemId) const;
+    /// Whether the projection lists item `a` before item `b` (`itemsFor`'s order).
+    bool projectedBefore(const QString& listId, const QString& a, const QString& b) const;
+    /// The version of the list's projected items: it changes with them.
+    quint64 projectedVersion(const QString& listId) const;
+    /// The ids of the list's items that changed since that version; none when the
+    /// whole list may have changed (a reader then reads it all again).
+    std::optional<QSet<QString>> projectedChangesSince(const QString& listId, quint64 version) const;
     std::vector<Store> storesFor(const QString& listId) const;
     std::vector<Section> sectionsFor(const QString& listId) const;
     int uncheckedCount(const QString& listId) const;
     CheckOffCounts checkOffCounts() const;
     CheckHistory checkHistory() const;
     QMap<QString, CheckedPlace> checkedPlaces() const;
-    /// The three statistics maps in one computation, for readers that need all of them.
+    /// The three statistics maps in one computation, for readers that need all of them;
+    /// kept while no edit changes a checked item or the names of sections.
     CheckOffs checkOffStats() const;
 
     // Edit commands. Each does nothing before the copy is loaded and refuses silently.
@@ -182,6 +196,15 @@ protected:
 
     void notifyChanged();
     void edited();
+    /// The state before an edit of single items of a list, taken before its first change.
+    struct ItemEdit {
+        QString listId;
+        ProjectedItems::Stamp before;
+    };
+    ItemEdit beginItemEdit(const QString& listId) const;
+    /// `edited`, after an edit that changed only these items of the list: the
+    /// projection re-projects just them.
+    void editedItems(const ItemEdit& edit, const QStringList& itemIds);
     /// Writes a snapshot taken now; a write an edit left due is this one.
     QFuture<void> persist();
     /// Leaves a write due in `editWriteDelay` (at once when zero or disposed); a
@@ -191,6 +214,9 @@ protected:
     /// Runs `step` after every earlier cache write; its failure is ignored.
     QFuture<void> appendToPersistChain(std::function<QCoro::Task<>()> step);
     CacheSnapshot snapshotNow() const;
+    /// `checkOffStats` computed afresh; `timed`, when given, is cleared when an item
+    /// checked without a time counts at the time now.
+    CheckOffs computeCheckOffStats(bool* timed = nullptr) const;
 
     const QString m_userId;
     const std::chrono::microseconds m_syncInterval;
@@ -218,6 +244,23 @@ private:
     void scheduleAfterSync(bool changed);
     void schedule(std::chrono::microseconds delay);
     std::shared_ptr<OfflineSync> keepAlive();
+
+    ProjectedItems::Stamp projectionStamp() const;
+    /// The list's projection, brought up to date.
+    const ProjectedItems& projected(const QString& listId) const;
+    // By list id; a map, so that a reference stays valid while other lists are added.
+    mutable std::map<QString, ProjectedItems> m_projected;
+    /// The statistics and the state they were computed from: the service's items,
+    /// sections and lists, and the outbox (advanced past edits of unchecked items).
+    struct StatsStamp {
+        quint64 items = 0;
+        quint64 sections = 0;
+        quint64 outbox = 0;
+        std::vector<ShoppingList> lists;
+        bool operator==(const StatsStamp&) const = default;
+    };
+    StatsStamp statsStamp() const;
+    mutable std::optional<std::pair<StatsStamp, CheckOffs>> m_stats;
 
     // Command helpers.
     qint64 versionOf(const QString& listId, const QString& itemId) const;

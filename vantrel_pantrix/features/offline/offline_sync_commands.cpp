@@ -29,6 +29,10 @@ QString OfflineSync::newClientId()
 
 qint64 OfflineSync::versionOf(const QString& listId, const QString& itemId) const
 {
+    const std::vector<ListItem>& server = m_serverItems.at(listId);
+    if (const auto cached = m_projected.find(listId); cached != m_projected.end())
+        if (const auto at = cached->second.serverIndexOf(itemId, m_serverItems.revision()))
+            return server[size_t(*at)].version;
     for (const auto& item : m_serverItems.at(listId)) {
         if (item.id == itemId)
             return item.version;
@@ -68,7 +72,7 @@ std::optional<QString> OfflineSync::defaultStoreFor(const QString& listId) const
         return id && std::any_of(stores.begin(), stores.end(), [&](const Store& s) { return s.id == *id; });
     };
     const ListItem* latest = nullptr;
-    const auto items = itemsFor(listId);
+    const auto& items = projectedItems(listId);
     for (const auto& item : items) {
         if (!isStore(item.storeId) || !item.updatedAt)
             continue;
@@ -117,6 +121,7 @@ std::optional<QString> OfflineSync::addItem(const QString& listId, const QString
     if (trimmed.isEmpty() || !isLoaded() || uncheckedCount(listId) >= maxUncheckedItems
         || !fits(trimmed, pantrix::limits::itemNameLength))
         return std::nullopt;
+    const ItemEdit edit = beginItemEdit(listId);
     const auto stores = storesFor(listId);
     const bool knownStore =
         storeId && std::any_of(stores.begin(), stores.end(), [&](const Store& s) { return s.id == *storeId; });
@@ -128,7 +133,7 @@ std::optional<QString> OfflineSync::addItem(const QString& listId, const QString
     const QString localId = localIdFor(clientId);
     m_outbox.addItem(clientId, listId, trimmed);
     m_outbox.updateItem(localId, listId, 0, {.placement = ItemPlacement{store, section}});
-    edited();
+    editedItems(edit, {localId});
     return localId;
 }
 
@@ -175,8 +180,9 @@ void OfflineSync::deleteItem(const QString& listId, const ListItem& item)
 {
     if (!isLoaded())
         return;
+    const ItemEdit edit = beginItemEdit(listId);
     m_outbox.deleteItem(item.id, listId, versionOf(listId, item.id));
-    edited();
+    editedItems(edit, {item.id});
 }
 
 void OfflineSync::setNotes(const QString& listId, const ListItem& item, const std::optional<QString>& notes)
@@ -193,8 +199,9 @@ void OfflineSync::setNotesById(const QString& listId, const QString& itemId,
     if (normalized == currentNotes || (normalized && !fits(*normalized, pantrix::limits::itemNotesLength)))
         return;
     // Empty notes tell the service to clear them.
+    const ItemEdit edit = beginItemEdit(listId);
     m_outbox.updateItem(itemId, listId, versionOf(listId, itemId), {.notes = normalized.value_or(QString(""))});
-    edited();
+    editedItems(edit, {itemId});
 }
 
 void OfflineSync::renameItem(const QString& listId, const ListItem& item, const QString& name)
@@ -202,8 +209,9 @@ void OfflineSync::renameItem(const QString& listId, const ListItem& item, const 
     const QString trimmed = name.trimmed();
     if (!isLoaded() || trimmed.isEmpty() || trimmed == item.name || !fits(trimmed, pantrix::limits::itemNameLength))
         return;
+    const ItemEdit edit = beginItemEdit(listId);
     m_outbox.updateItem(item.id, listId, versionOf(listId, item.id), {.name = trimmed});
-    edited();
+    editedItems(edit, {item.id});
 }
 
 void OfflineSync::setChecked(const QString& listId, const ListItem& item, bool checked)
@@ -212,8 +220,9 @@ void OfflineSync::setChecked(const QString& listId, const ListItem& item, bool c
         return;
     if (!checked && uncheckedCount(listId) >= maxUncheckedItems)
         return;
+    const ItemEdit edit = beginItemEdit(listId);
     m_outbox.updateItem(item.id, listId, versionOf(listId, item.id), {.checked = checked});
-    edited();
+    editedItems(edit, {item.id});
 }
 
 void OfflineSync::moveItem(const QString& listId, const ListItem& item, const std::optional<QString>& storeId,
@@ -221,6 +230,7 @@ void OfflineSync::moveItem(const QString& listId, const ListItem& item, const st
 {
     if (!isLoaded())
         return;
+    const ItemEdit edit = beginItemEdit(listId);
     std::optional<QString> section;
     if (!unsectioned) {
         section = sectionId;
@@ -235,15 +245,16 @@ void OfflineSync::moveItem(const QString& listId, const ListItem& item, const st
     if (storeId == item.storeId && section == item.sectionId)
         return;
     queueMove(listId, item, storeId, section);
-    edited();
+    editedItems(edit, {item.id});
 }
 
 void OfflineSync::moveItemToList(const QString& listId, const ListItem& item, const QString& targetListId)
 {
     if (!isLoaded() || isLocalId(item.id))
         return;
+    const ItemEdit edit = beginItemEdit(listId);
     m_outbox.moveToList(item.id, listId, item.name, item.notes, targetListId, versionOf(listId, item.id));
-    edited();
+    editedItems(edit, {item.id});
 }
 
 void OfflineSync::moveItemToNewSection(const QString& listId, const ListItem& item, const QString& storeId)
@@ -256,9 +267,10 @@ void OfflineSync::moveItemToNewSection(const QString& listId, const ListItem& it
             names.push_back(section.name);
     }
     const QString clientId = newClientId();
+    const ItemEdit edit = beginItemEdit(listId);
     m_outbox.addSection(clientId, listId, nextDefaultName(QStringLiteral("New Section"), names), storeId);
     queueMove(listId, item, storeId, localIdFor(clientId));
-    edited();
+    editedItems(edit, {item.id});
 }
 
 void OfflineSync::moveItemToNewStore(const QString& listId, const ListItem& item)
@@ -270,13 +282,14 @@ void OfflineSync::moveItemToNewStore(const QString& listId, const ListItem& item
         names.push_back(store.name);
     const auto sectionName = sectionNameOf(listId, item.sectionId);
     const QString clientId = newClientId();
+    const ItemEdit edit = beginItemEdit(listId);
     m_outbox.addStore(clientId, listId, nextDefaultName(QStringLiteral("New Store"), names));
     const QString store = localIdFor(clientId);
     std::optional<QString> section;
     if (sectionName)
         section = sectionIdFor(listId, store, *sectionName);
     queueMove(listId, item, store, section);
-    edited();
+    editedItems(edit, {item.id});
 }
 
 void OfflineSync::restoreItemPlacement(const QString& listId, const ListItem& item,
@@ -286,6 +299,7 @@ void OfflineSync::restoreItemPlacement(const QString& listId, const ListItem& it
     const std::optional<QString> trimmed = sectionName ? std::optional(sectionName->trimmed()) : std::nullopt;
     if (!isLoaded() || (trimmed && trimmed->isEmpty()))
         return;
+    const ItemEdit edit = beginItemEdit(listId);
     const auto stores = storesFor(listId);
     std::optional<QString> store = storeId;
     if (store && std::none_of(stores.begin(), stores.end(), [&](const Store& s) { return s.id == *store; }))
@@ -294,7 +308,7 @@ void OfflineSync::restoreItemPlacement(const QString& listId, const ListItem& it
     if (store && trimmed)
         section = sectionIdFor(listId, *store, *trimmed);
     queueMove(listId, item, store, section);
-    edited();
+    editedItems(edit, {item.id});
 }
 
 void OfflineSync::nameUnknownStore(const QString& listId, const std::vector<ListItem>& items, const QString& name)
@@ -302,6 +316,7 @@ void OfflineSync::nameUnknownStore(const QString& listId, const std::vector<List
     const QString trimmed = name.trimmed();
     if (!isLoaded() || trimmed.isEmpty() || items.empty() || !fits(trimmed, pantrix::limits::storeNameLength))
         return;
+    const ItemEdit edit = beginItemEdit(listId);
     std::optional<QString> store;
     for (const auto& s : storesFor(listId)) {
         if (sameLower(s.name, trimmed)) {
@@ -316,9 +331,12 @@ void OfflineSync::nameUnknownStore(const QString& listId, const std::vector<List
         m_outbox.addStore(clientId, listId, trimmed);
         store = localIdFor(clientId);
     }
-    for (const auto& item : items)
+    QStringList ids;
+    for (const auto& item : items) {
         queueMove(listId, item, store, std::nullopt);
-    edited();
+        ids << item.id;
+    }
+    editedItems(edit, ids);
 }
 
 void OfflineSync::sectionUnsectionedItems(const QString& listId, const QString& storeId,
@@ -327,12 +345,16 @@ void OfflineSync::sectionUnsectionedItems(const QString& listId, const QString& 
     const QString trimmed = name.trimmed();
     if (!isLoaded() || trimmed.isEmpty() || items.empty())
         return;
+    const ItemEdit edit = beginItemEdit(listId);
     const auto section = sectionIdFor(listId, storeId, trimmed);
     if (!section)
         return;
-    for (const auto& item : items)
+    QStringList ids;
+    for (const auto& item : items) {
         queueMove(listId, item, storeId, section);
-    edited();
+        ids << item.id;
+    }
+    editedItems(edit, ids);
 }
 
 void OfflineSync::renameList(const ShoppingList& list, const QString& name)

@@ -65,21 +65,25 @@ std::vector<std::shared_ptr<const PendingOp>> Outbox::copyAll() const
 
 void Outbox::addItem(const QString& clientId, const QString& listId, const QString& name)
 {
+    ++m_revision;
     append(std::make_unique<AddItemOp>(listId, m_clock.now(), clientId, name));
 }
 
 void Outbox::addStore(const QString& clientId, const QString& listId, const QString& name)
 {
+    ++m_revision;
     append(std::make_unique<AddStoreOp>(listId, m_clock.now(), clientId, name));
 }
 
 void Outbox::addSection(const QString& clientId, const QString& listId, const QString& name, const QString& storeId)
 {
+    ++m_revision;
     append(std::make_unique<AddSectionOp>(listId, m_clock.now(), clientId, storeId, name));
 }
 
 void Outbox::updateItem(const QString& itemId, const QString& listId, qint64 baseVersion, const ItemUpdate& update)
 {
+    ++m_revision;
     auto* op = findQueued<UpdateItemOp>([&](const UpdateItemOp& u) { return u.itemId == itemId; });
     if (!op) {
         auto created = std::make_unique<UpdateItemOp>(listId, m_clock.now(), itemId, baseVersion);
@@ -100,6 +104,7 @@ void Outbox::updateItem(const QString& itemId, const QString& listId, qint64 bas
 
 void Outbox::deleteItem(const QString& itemId, const QString& listId, qint64 baseVersion)
 {
+    ++m_revision;
     removeQueued<UpdateItemOp>([&](const UpdateItemOp& u) { return u.itemId == itemId; }, "the item is deleted");
     const auto add = std::find_if(m_queue.begin(), m_queue.end(), [&](const PendingOpPtr& op) {
         const auto* a = dynamic_cast<const AddItemOp*>(op.get());
@@ -117,6 +122,7 @@ void Outbox::deleteItem(const QString& itemId, const QString& listId, qint64 bas
 void Outbox::moveToList(const QString& itemId, const QString& listId, const QString& name,
                         const std::optional<QString>& notes, const QString& targetListId, qint64 baseVersion)
 {
+    ++m_revision;
     // Queued updates of the item stay ahead of the move: the service's move
     // carries no name, notes or check mark, so dropping them would lose them.
     // Once an update is applied, advanceVersion carries the move to the new version.
@@ -125,6 +131,7 @@ void Outbox::moveToList(const QString& itemId, const QString& listId, const QStr
 
 void Outbox::renameList(const QString& listId, const QString& name, qint64 baseVersion)
 {
+    ++m_revision;
     if (findQueued<DeleteListOp>([&](const DeleteListOp& d) { return d.listId == listId; }))
         return;
     if (auto* rename = findQueued<RenameListOp>([&](const RenameListOp& r) { return r.listId == listId; })) {
@@ -136,6 +143,7 @@ void Outbox::renameList(const QString& listId, const QString& name, qint64 baseV
 
 void Outbox::deleteList(const QString& listId, qint64 baseVersion)
 {
+    ++m_revision;
     std::erase_if(m_queue, [&](const PendingOpPtr& op) {
         const bool remove = op->listId == listId;
         if (remove)
@@ -147,6 +155,7 @@ void Outbox::deleteList(const QString& listId, qint64 baseVersion)
 
 void Outbox::renameStore(const QString& listId, const QString& name, const QString& storeId, qint64 baseVersion)
 {
+    ++m_revision;
     if (auto* add = findQueued<AddStoreOp>([&](const AddStoreOp& a) { return localIdFor(a.clientId) == storeId; })) {
         add->name = name;
         return;
@@ -160,6 +169,7 @@ void Outbox::renameStore(const QString& listId, const QString& name, const QStri
 
 void Outbox::deleteStore(const QString& listId, const QString& storeId, qint64 baseVersion)
 {
+    ++m_revision;
     removeQueued<RenameStoreOp>([&](const RenameStoreOp& r) { return r.storeId == storeId; }, "the store is deleted");
     const auto add = std::find_if(m_queue.begin(), m_queue.end(), [&](const PendingOpPtr& op) {
         const auto* a = dynamic_cast<const AddStoreOp*>(op.get());
@@ -196,6 +206,7 @@ void Outbox::unplace(const QSet<QString>& localIds)
 
 void Outbox::renameSection(const QString& listId, const QString& name, const QString& sectionId, qint64 baseVersion)
 {
+    ++m_revision;
     if (auto* add =
             findQueued<AddSectionOp>([&](const AddSectionOp& a) { return localIdFor(a.clientId) == sectionId; })) {
         add->name = name;
@@ -211,6 +222,7 @@ void Outbox::renameSection(const QString& listId, const QString& name, const QSt
 
 PendingOp* Outbox::takeNext()
 {
+    ++m_revision;
     if (m_queue.empty())
         return nullptr;
     m_inFlight = std::move(m_queue.front());
@@ -220,11 +232,13 @@ PendingOp* Outbox::takeNext()
 
 void Outbox::finishInFlight()
 {
+    ++m_revision;
     m_inFlight.reset();
 }
 
 void Outbox::requeueInFlight()
 {
+    ++m_revision;
     if (m_inFlight)
         m_queue.insert(m_queue.begin(), std::move(m_inFlight));
     m_inFlight.reset();
@@ -233,11 +247,13 @@ void Outbox::requeueInFlight()
 
 void Outbox::prepend(PendingOpPtr op)
 {
+    ++m_revision;
     m_queue.insert(m_queue.begin(), std::move(op));
 }
 
 void Outbox::restore(const std::vector<std::shared_ptr<const PendingOp>>& ops)
 {
+    ++m_revision;
     m_inFlight.reset();
     m_queue.clear();
     m_queue.reserve(ops.size());
@@ -247,6 +263,7 @@ void Outbox::restore(const std::vector<std::shared_ptr<const PendingOp>>& ops)
 
 void Outbox::resolveLocalId(const QString& localId, const QString& serverId, qint64 version)
 {
+    ++m_revision;
     const auto rewrite = [&](QString& id, qint64* baseVersion) {
         if (id != localId)
             return;
@@ -279,6 +296,7 @@ void Outbox::resolveLocalId(const QString& localId, const QString& serverId, qin
 
 void Outbox::advanceVersion(const QString& itemId, qint64 from, qint64 to)
 {
+    ++m_revision;
     for (const auto& op : m_queue) {
         if (auto* item = dynamic_cast<ItemOp*>(op.get()); item && item->itemId == itemId && item->baseVersion == from)
             item->baseVersion = to;
@@ -287,6 +305,7 @@ void Outbox::advanceVersion(const QString& itemId, qint64 from, qint64 to)
 
 void Outbox::advanceListVersion(const QString& listId, qint64 from, qint64 to)
 {
+    ++m_revision;
     for (const auto& op : m_queue) {
         if (auto* list = dynamic_cast<ListOp*>(op.get()); list && list->listId == listId && list->baseVersion == from)
             list->baseVersion = to;
@@ -295,6 +314,7 @@ void Outbox::advanceListVersion(const QString& listId, qint64 from, qint64 to)
 
 void Outbox::advanceStoreVersion(const QString& storeId, qint64 from, qint64 to)
 {
+    ++m_revision;
     for (const auto& op : m_queue) {
         auto* rename = dynamic_cast<RenameStoreOp*>(op.get());
         if (rename && rename->storeId == storeId && rename->baseVersion == from)
@@ -304,6 +324,7 @@ void Outbox::advanceStoreVersion(const QString& storeId, qint64 from, qint64 to)
 
 void Outbox::advanceSectionVersion(const QString& sectionId, qint64 from, qint64 to)
 {
+    ++m_revision;
     for (const auto& op : m_queue) {
         auto* rename = dynamic_cast<RenameSectionOp*>(op.get());
         if (rename && rename->sectionId == sectionId && rename->baseVersion == from)

@@ -36,6 +36,8 @@ public:
     /// Copies of `all`, for a snapshot that must not change with the outbox.
     std::vector<std::shared_ptr<const PendingOp>> copyAll() const;
     bool isEmpty() const { return !m_inFlight && m_queue.empty(); }
+    /// Changes with every call that may change the operations.
+    quint64 revision() const { return m_revision; }
     /// Told of every operation appended, and of those a later edit folds away; null for none.
     void setObserver(OperationObserver* observer) { m_observer = observer; }
     OperationObserver* observer() const { return m_observer; }
@@ -87,4 +89,5 @@ private:
     std::vector<PendingOpPtr> m_queue;
     PendingOpPtr m_inFlight;
     OperationObserver* m_observer = nullptr;
+    quint64 m_revision = 0;
 };

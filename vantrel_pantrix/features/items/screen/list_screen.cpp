@@ -218,7 +218,7 @@ void ListScreenState::connectServices()
         connections.push_back(connect(services.sync.get(), &OfflineSync::changed, this, [this] {
             checkOffsMemo.reset();
             uncheckedNamesMemo.reset();
-            rebuild();
+            engineUpdated();
             emit engineChanged();
         }));
     }
@@ -270,7 +270,7 @@ ListProjection ListScreenState::projection() const
     ListProjection p;
     if (OfflineSync* engine = sync()) {
         p.loaded = engine->isLoaded();
-        p.items = engine->itemsFor(id);
+        p.items = engine->projectedItems(id);
         p.stores = engine->storesFor(id);
         p.sections = engine->sectionsFor(id);
     }
@@ -279,23 +279,42 @@ ListProjection ListScreenState::projection() const
 
 void ListScreenState::rebuild()
 {
+    grouped.reset();
     if (!sync() || id.isEmpty())
         return;
     const SavedOrder order = services.order ? services.order->state() : SavedOrder();
     const CollapsedSet collapsed = services.collapsed ? services.collapsed->state() : CollapsedSet();
     const UtcTime now = currentTime();
-    const ListGrouping grouping = groupList(id, projection(), order, collapsed, now);
+    ListProjection p = projection();
+    ListGrouping grouping = groupList(id, p, order, collapsed, now);
     screenModel->apply(grouping);
-    scheduleExpiry(grouping, now);
+    const std::optional<UtcTime> nextExpiry = scheduleExpiry(grouping, now);
+    if (p.loaded)
+        grouped = Grouped{std::move(grouping), sync()->projectedVersion(id), std::move(p.stores),
+                          std::move(p.sections), nextExpiry};
+    afterGrouping();
+}
+
+void ListScreenState::engineUpdated()
+{
+    if (!sync() || id.isEmpty())
+        return;
+    if (!regroupChanged()) {
+        rebuild();
+        return;
+    }
+    afterGrouping();
+}
+
+void ListScreenState::afterGrouping()
+{
     addFieldModel->setAtLimit(sync()->uncheckedCount(id) >= maxUncheckedItems);
     if (addFieldModel->state().focused())
         addFieldModel->refresh();
 }
 
-void ListScreenState::scheduleExpiry(const ListGrouping& grouping, UtcTime now)
+std::optional<UtcTime> ListScreenState::scheduleExpiry(const ListGrouping& grouping, UtcTime now)
 {
-    if (!expiryTimer)
-        return;
     // Nothing else changes when a checked item's 24 hours pass, so a timer
     // regroups then; every regroup sets it again for the next one.
     std::optional<UtcTime> next;
@@ -306,13 +325,16 @@ void ListScreenState::scheduleExpiry(const ListGrouping& grouping, UtcTime now)
                 if (expiry > now && (!next || expiry < *next))
                     next = expiry;
             }
+    if (!expiryTimer)
+        return next;
     if (!next) {
         expiryTimer->stop();
-        return;
+        return next;
     }
     // Rounded up: run no earlier than the moment the item leaves the group.
     const auto delay = std::chrono::ceil<std::chrono::milliseconds>(*next - now);
     expiryTimer->start(delay, [this] { rebuild(); });
+    return next;
 }
 
 bool ListScreenState::guest() const
@@ -337,7 +359,8 @@ QString ListScreenState::notice() const
 
 std::optional<ListItem> ListScreenState::findItem(const QString& itemId) const
 {
-    return sync() ? findById(sync()->itemsFor(id), itemId) : std::nullopt;
+    const ListItem* item = sync() ? sync()->projectedItem(id, itemId) : nullptr;
+    return item ? std::optional<ListItem>(*item) : std::nullopt;
 }
 
 std::optional<QString> ListScreenState::sectionNameOf(const std::optional<QString>& sectionId) const

@@ -174,9 +174,26 @@ signals:
 
 private:
     void connectServices();
+    /// Groups the whole list anew.
     void rebuild();
+    /// After a change of the engine: regroups the items it changed, or the whole list.
+    void engineUpdated();
+    /// Regroups only the items the engine changed since the last grouping; false
+    /// when the list must be grouped anew (list_screen_regroup.cpp).
+    bool regroupChanged();
+    /// What the models show now, and what it was grouped from.
+    struct Grouped {
+        ListGrouping grouping;
+        quint64 version = 0;
+        std::vector<Store> stores;
+        std::vector<Section> sections;
+        std::optional<UtcTime> nextExpiry;
+    };
+    /// The add field's part after a regrouping.
+    void afterGrouping();
     void showNextNotice();
-    void scheduleExpiry(const ListGrouping& grouping, UtcTime now);
+    /// Sets the timer for the next checked item to pass its 24 hours; that time, if any.
+    std::optional<UtcTime> scheduleExpiry(const ListGrouping& grouping, UtcTime now);
     void bindMenu();
     void recordHistoryEntry();
     void routeChanged();
@@ -217,6 +234,7 @@ private:
     int pendingHistoryEntries = 0;
     QMetaObject::Connection routeListener;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    std::optional<Grouped> grouped;
     mutable std::optional<CheckOffs> checkOffsMemo;
     mutable std::optional<QSet<QString>> uncheckedNamesMemo;
 };

@@ -101,9 +101,11 @@ QHash<int, QByteArray> StoreGroupsModel::roleNames() const
             {ItemCountRole, "itemCount"},   {BlocksRole, "blocks"},       {ItemsRole, "items"}};
 }
 
-void StoreGroupsModel::setGroups(const std::vector<StoreGroup>& groups)
+void StoreGroupsModel::setGroups(const std::vector<StoreGroup>& groups, const QSet<QString>* changed)
 {
+    changedStores = changed;
     setRows(groups);
+    changedStores = nullptr;
 }
 
 QString StoreGroupsModel::keyOf(const StoreGroup& group) const
@@ -125,6 +127,8 @@ StoreGroupRow StoreGroupsModel::make(const StoreGroup& group)
 
 QList<int> StoreGroupsModel::merge(StoreGroupRow& row, const StoreGroup& group)
 {
+    if (changedStores && !changedStores->contains(group.store.id))
+        return {};
     QList<int> roles;
     const StoreGroup& old = row.group;
     if (old.store.name != group.store.name)
@@ -152,7 +156,7 @@ ListScreenModel::ListScreenModel(QObject* parent)
 {
 }
 
-void ListScreenModel::apply(const ListGrouping& grouping)
+void ListScreenModel::apply(const ListGrouping& grouping, const RegroupedParts* parts)
 {
     const State state = grouping.state == ListGrouping::State::Loading ? State::Loading
                         : grouping.state == ListGrouping::State::Empty ? State::Empty
@@ -161,8 +165,9 @@ void ListScreenModel::apply(const ListGrouping& grouping)
     const bool collapsed = shown && grouping.checkedGroup->collapsed;
     const int count = shown ? int(grouping.checkedGroup->items.size()) : 0;
 
-    groups->setGroups(grouping.storeGroups);
-    checked->setItems(shown && !collapsed ? grouping.checkedGroup->items : noItems);
+    groups->setGroups(grouping.storeGroups, parts ? &parts->storeIds : nullptr);
+    if (!parts || parts->checked)
+        checked->setItems(shown && !collapsed ? grouping.checkedGroup->items : noItems);
     const bool stores = hasStores();
 
     if (state == current && shown == checkedShown && collapsed == collapsedChecked && count == checkedCount

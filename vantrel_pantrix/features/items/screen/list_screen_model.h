@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vantrel_pantrix/core/group_keys_grouping.h"
+#include "vantrel_pantrix/core/group_keys_regroup.h"
 #include "vantrel_pantrix/features/items/screen/item_rows_model.h"
 
 #include <QObject>
@@ -78,7 +79,8 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    void setGroups(const std::vector<StoreGroup>& groups);
+    /// `changed`, when given, names the only groups (by store id) that may differ from the shown ones.
+    void setGroups(const std::vector<StoreGroup>& groups, const QSet<QString>* changed = nullptr);
     const StoreGroup& groupAt(int row) const { return rows[size_t(row)].group; }
     SectionBlocksModel* blocksAt(int row) const { return rows[size_t(row)].blocks.get(); }
     ItemRowsModel* itemsAt(int row) const { return rows[size_t(row)].items.get(); }
@@ -87,6 +89,9 @@ protected:
     QString keyOf(const StoreGroup& group) const override;
     StoreGroupRow make(const StoreGroup& group) override;
     QList<int> merge(StoreGroupRow& row, const StoreGroup& group) override;
+
+private:
+    const QSet<QString>* changedStores = nullptr;
 };
 
 /// What the list screen draws of one grouping: the state, the store groups with
@@ -116,7 +121,8 @@ public:
 
     explicit ListScreenModel(QObject* parent = nullptr);
 
-    void apply(const ListGrouping& grouping);
+    /// `parts`, when given, names the only groups that changed since the last grouping applied.
+    void apply(const ListGrouping& grouping, const RegroupedParts* parts = nullptr);
 
     State state() const { return current; }
     StoreGroupsModel* storeGroups() const { return groups; }
