@@ -55,17 +55,19 @@ ToolButton {
 
     Connections {
         target: button.menu
-        function onSettingsRequested() { settings.open() }
-        function onAboutRequested() { about.open() }
+        function onSettingsRequested() { settings.get().open() }
+        function onAboutRequested() { about.get().open() }
     }
 
-    SettingsDialog {
+    // Made the first time they are asked for.
+    MadeOnFirstUse {
         id: settings
-        menu: button.menu
+        owner: button
+        component: Component { SettingsDialog { menu: button.menu } }
     }
-
-    AboutDialog {
+    MadeOnFirstUse {
         id: about
-        menu: button.menu
+        owner: button
+        component: Component { AboutDialog { menu: button.menu } }
     }
 }
