@@ -90,6 +90,25 @@ TEST_F(DesktopMenus, ChoosingAnEntryRunsItsCommand)
     EXPECT_TRUE(h.ui.waitFor([&] { return h.ui.shows(QStringLiteral("settings-dialog")); }));
 }
 
+// A menu's entries are made the first time it opens, not with the window;
+// their keys work from the start all the same.
+TEST_F(DesktopMenus, AMenusEntriesAreMadeTheFirstTimeItOpens)
+{
+    AppHarness h;
+    ASSERT_NO_FATAL_FAILURE(openLists(h));
+    EXPECT_FALSE(h.ui.find<QObject>(QStringLiteral("menu-keys-settings")));
+    EXPECT_FALSE(h.ui.find<QObject>(QStringLiteral("menu-keys-find")));
+    QObject* file = h.ui.find<QObject>(QStringLiteral("menu-file"));
+    ASSERT_TRUE(file);
+    QMetaObject::invokeMethod(file, "open");
+    ASSERT_TRUE(h.ui.waitFor([&] { return h.ui.shows(QStringLiteral("menu-keys-settings")); }));
+    EXPECT_FALSE(h.ui.find<QObject>(QStringLiteral("menu-keys-find"))) << "the Edit menu has not opened";
+    QMetaObject::invokeMethod(file, "close");
+    ASSERT_TRUE(h.ui.waitFor([&] { return !file->property("visible").toBool(); }));
+    h.ui.key(Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_TRUE(h.ui.waitFor([&] { return h.ui.shows(QStringLiteral("settings-dialog")); }));
+}
+
 TEST_F(DesktopMenus, CtrlWClosesTheWindow)
 {
     AppHarness h;

@@ -52,10 +52,10 @@ ReorderSlot {
 
     // A block far from the view stands in for itself by its height alone (a
     // header and its rows); its drop zone, header and rows are made the first
-    // time it comes near the view, and kept from then on.
+    // time it comes near the view, and kept from then on. (No block is near
+    // the view as it is made: it has no place yet.)
     property bool made: false
     onNearViewChanged: if (nearView) made = true
-    Component.onCompleted: if (nearView) made = true
     readonly property real farHeight: 44 + (items ? items.count : 0) * (screen ? screen.model.rowHeight : 56)
     readonly property Item dropZone: content.item
 
