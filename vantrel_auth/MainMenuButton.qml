@@ -25,7 +25,12 @@ ToolButton {
         y: button.height
         margins: 8
 
+        // The entries are made the first time the menu opens.
+        property bool entriesMade: false
+        onAboutToShow: entriesMade = true
+
         Instantiator {
+            active: popup.entriesMade
             model: button.menu ? button.menu.entries : []
             delegate: MenuItem {
                 required property var modelData

@@ -90,14 +90,17 @@ TEST_F(DesktopMenus, ChoosingAnEntryRunsItsCommand)
     EXPECT_TRUE(h.ui.waitFor([&] { return h.ui.shows(QStringLiteral("settings-dialog")); }));
 }
 
-// A menu's entries are made the first time it opens, not with the window;
-// their keys work from the start all the same.
-TEST_F(DesktopMenus, AMenusEntriesAreMadeTheFirstTimeItOpens)
+// A menu's entries (the menu bar's, the main menu's) and the find bar are
+// made the first time they open, not with the window; the keys work from the
+// start all the same.
+TEST_F(DesktopMenus, MenuEntriesAndTheFindBarAreMadeTheFirstTimeTheyOpen)
 {
     AppHarness h;
     ASSERT_NO_FATAL_FAILURE(openLists(h));
     EXPECT_FALSE(h.ui.find<QObject>(QStringLiteral("menu-keys-settings")));
     EXPECT_FALSE(h.ui.find<QObject>(QStringLiteral("menu-keys-find")));
+    EXPECT_FALSE(h.ui.find<QObject>(QStringLiteral("menu-settings"))) << "the main menu's entry";
+    EXPECT_FALSE(h.ui.find<QObject>(QStringLiteral("find-bar")));
     QObject* file = h.ui.find<QObject>(QStringLiteral("menu-file"));
     ASSERT_TRUE(file);
     QMetaObject::invokeMethod(file, "open");
