@@ -25,7 +25,12 @@ ToolButton {
         y: button.height
         margins: 8
 
+        // The entries are made the first time the menu opens.
+        property bool entriesMade: false
+        onAboutToShow: entriesMade = true
+
         Instantiator {
+            active: popup.entriesMade
             model: button.menu ? button.menu.entries : []
             delegate: MenuItem {
                 required property var modelData
@@ -55,17 +60,19 @@ ToolButton {
 
     Connections {
         target: button.menu
-        function onSettingsRequested() { settings.open() }
-        function onAboutRequested() { about.open() }
+        function onSettingsRequested() { settings.get().open() }
+        function onAboutRequested() { about.get().open() }
     }
 
-    SettingsDialog {
+    // Made the first time they are asked for.
+    MadeOnFirstUse {
         id: settings
-        menu: button.menu
+        owner: button
+        component: Component { SettingsDialog { menu: button.menu } }
     }
-
-    AboutDialog {
+    MadeOnFirstUse {
         id: about
-        menu: button.menu
+        owner: button
+        component: Component { AboutDialog { menu: button.menu } }
     }
 }

@@ -11,15 +11,36 @@
 #include "vantrel_core/platform/preferences_store.h"
 #include "vantrel_core/theme_mode_store.h"
 #include "vantrel_pantrix/app.h"
+#include "vantrel_pantrix/app_pages.h"
 #include "vantrel_pantrix/app_plugins.h"
 #include "vantrel_pantrix/app_providers.h"
 #include "vantrel_pantrix/features/offline/offline_providers.h"
 
 #include <QLocale>
+#include <QPointer>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
 #include <cstdio>
+
+namespace {
+
+QUrl rootViewUrl() { return QUrl(QStringLiteral("qrc:/qt/qml/Vantrel/Pantrix/vantrel_pantrix/Main.qml")); }
+
+/// The pages a start restores (the lists, or the list last shown).
+QList<QUrl> startPageUrls()
+{
+    QList<QUrl> urls;
+    for (const QString& pattern : {QStringLiteral("/lists/:listId"), QStringLiteral("/")}) {
+        RouteMatch page;
+        page.pattern = pattern;
+        urls << AppPages::pageUrl(page);
+    }
+    return urls;
+}
+
+} // namespace
 
 void initialiseToolkit()
 {
@@ -62,7 +83,7 @@ VantrelPantrixApp* showRootView(QQuickView* window, std::shared_ptr<ProviderCont
     window->setResizeMode(QQuickView::SizeRootObjectToView);
     window->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     window->setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(app)}});
-    window->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vantrel/Pantrix/vantrel_pantrix/Main.qml")));
+    window->setSource(rootViewUrl());
     return app;
 }
 
@@ -76,9 +97,24 @@ void runVantrelPantrix(QQuickView* window, PluginRegistry& registry)
         preferences = std::make_shared<MemoryPreferencesStore>();
     }
     auto credentials = registry.get<CredentialStore>(PluginRegistry::secureStorage);
-    const auto start = [window, credentials](std::shared_ptr<PreferencesStore> store) {
+    // The root view's types (and the modules they import) load on the
+    // engine's loader thread while the preferences are read: the view then
+    // finds them loaded, or waits only for the rest. Once they are loaded,
+    // the pages a start restores load there too, while the root view is made
+    // (they stay loaded).
+    window->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    const QPointer<QQmlComponent> preloaded =
+        new QQmlComponent(window->engine(), rootViewUrl(), QQmlComponent::Asynchronous, window);
+    QObject::connect(preloaded, &QQmlComponent::statusChanged, window, [window](QQmlComponent::Status status) {
+        if (status == QQmlComponent::Loading)
+            return;
+        for (const QUrl& page : startPageUrls())
+            new QQmlComponent(window->engine(), page, QQmlComponent::Asynchronous, window);
+    });
+    const auto start = [window, credentials, preloaded](std::shared_ptr<PreferencesStore> store) {
         auto container = std::make_shared<ProviderContainer>(startupOverrides(store, credentials));
         showRootView(window, std::move(container));
+        delete preloaded.data();
     };
     preferences->open()
         .then(window, [start, preferences] { start(preferences); })

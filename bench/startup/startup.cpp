@@ -6,7 +6,8 @@
 //       most 1,000; the rest checked off within ten hours; 20 stores with 10
 //       sections each) and the list as the last location;
 //   bench_startup FILE                          starts the program over it (the
-//       host's start-up path and window, the token held in memory) and prints,
+//       host's start-up path and window with its menus, the token held in
+//       memory) and prints,
 //       once a frame shows item rows: the milliseconds from the process's exec
 //       (BENCH_EXEC_NS, CLOCK_REALTIME nanoseconds taken just before exec, else
 //       the process's start time), the item rows made then and one second later,
@@ -23,6 +24,7 @@
 #include "vantrel_core/platform/memory_credential_store.h"
 #include "vantrel_core/token_store.h"
 #include "vantrel_pantrix/app_plugin_registry.h"
+#include "vantrel_pantrix/desktop/desktop_commands.h"
 #include "vantrel_pantrix/features/offline/cache_store.h"
 #include "vantrel_pantrix/main.h"
 
@@ -192,6 +194,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_startup --prepare FILE [--items N] | bench_startup FILE\n");
         return 2;
     }
+    // As the program: the window carries the menus and their shortcuts.
+    DesktopCommands::setMenusShown(true);
     StartupWindow window(args[1]);
     double shownMs = 0, firstFrameMs = 0;
     const double appMs = realtimeMs() - started;

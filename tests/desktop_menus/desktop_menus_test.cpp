@@ -90,6 +90,28 @@ TEST_F(DesktopMenus, ChoosingAnEntryRunsItsCommand)
     EXPECT_TRUE(h.ui.waitFor([&] { return h.ui.shows(QStringLiteral("settings-dialog")); }));
 }
 
+// A menu's entries (the menu bar's, the main menu's) and the find bar are
+// made the first time they open, not with the window; the keys work from the
+// start all the same.
+TEST_F(DesktopMenus, MenuEntriesAndTheFindBarAreMadeTheFirstTimeTheyOpen)
+{
+    AppHarness h;
+    ASSERT_NO_FATAL_FAILURE(openLists(h));
+    EXPECT_FALSE(h.ui.find<QObject>(QStringLiteral("menu-keys-settings")));
+    EXPECT_FALSE(h.ui.find<QObject>(QStringLiteral("menu-keys-find")));
+    EXPECT_FALSE(h.ui.find<QObject>(QStringLiteral("menu-settings"))) << "the main menu's entry";
+    EXPECT_FALSE(h.ui.find<QObject>(QStringLiteral("find-bar")));
+    QObject* file = h.ui.find<QObject>(QStringLiteral("menu-file"));
+    ASSERT_TRUE(file);
+    QMetaObject::invokeMethod(file, "open");
+    ASSERT_TRUE(h.ui.waitFor([&] { return h.ui.shows(QStringLiteral("menu-keys-settings")); }));
+    EXPECT_FALSE(h.ui.find<QObject>(QStringLiteral("menu-keys-find"))) << "the Edit menu has not opened";
+    QMetaObject::invokeMethod(file, "close");
+    ASSERT_TRUE(h.ui.waitFor([&] { return !file->property("visible").toBool(); }));
+    h.ui.key(Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_TRUE(h.ui.waitFor([&] { return h.ui.shows(QStringLiteral("settings-dialog")); }));
+}
+
 TEST_F(DesktopMenus, CtrlWClosesTheWindow)
 {
     AppHarness h;

@@ -27,8 +27,11 @@ TEST(SuggestionsProvidersTest, LoadsTheAppCatalogOnceAndBuildsTheGuesserFromIt)
     const auto catalog = container.read(suggestionsProvider);
     ASSERT_FALSE(catalog.isLoading());
     EXPECT_GE(catalogOrEmpty(catalog).size(), 2000);
-    EXPECT_EQ(container.read(categoryGuesserProvider)->guess(QStringLiteral("Milk"), {}, {}, {}),
-              "Dairy");
+    // The catalog's arrival (at start-up) builds no index; the first question does.
+    const auto guesser = container.read(categoryGuesserProvider);
+    EXPECT_FALSE(guesser->isIndexed());
+    EXPECT_EQ(guesser->guess(QStringLiteral("Milk"), {}, {}, {}), "Dairy");
+    EXPECT_TRUE(guesser->isIndexed());
 }
 
 TEST(SuggestionsProvidersTest, GuesserFollowsAnOverriddenCatalog)

@@ -63,7 +63,7 @@ Item {
         case "settings": return mainMenu() !== null
         case "new-list": return onListsScreen() || listScreen() !== null
         case "new-item": return commands.visibleItem(page, "add-item-field") !== null
-        case "find": return findBar.canFind()
+        case "find": return listScreen() !== null
         case "rename":
         case "delete": return (onListsScreen() && focusedListId().length > 0) || focusedItemRow() !== null
         case "refresh": return refreshArea() !== null
@@ -93,7 +93,7 @@ Item {
             }
             break
         case "new-item": commands.visibleItem(page, "add-item-field").forceActiveFocus(); break
-        case "find": findBar.open(); break
+        case "find": findBar.get().open(); break
         case "rename":
         case "delete":
             if (onListsScreen())
@@ -149,10 +149,16 @@ Item {
         }
     }
 
-    FindBar {
+    // Made the first time it opens.
+    MadeOnFirstUse {
         id: findBar
-        page: menus.page
-        finder: commands
-        colors: menus.app.theme
+        owner: menus
+        component: Component {
+            FindBar {
+                page: menus.page
+                finder: commands
+                colors: menus.app.theme
+            }
+        }
     }
 }

@@ -40,7 +40,12 @@ MenuBar {
                 radius: 4
             }
 
+            // The entries are made the first time the menu opens.
+            property bool entriesMade: false
+            onAboutToShow: entriesMade = true
+
             Instantiator {
+                active: menu.entriesMade
                 model: bar.commands.filter((c) => c.menu === menu.modelData.key)
                 delegate: MenuItem {
                     id: entry

@@ -1,5 +1,7 @@
 #include "cache_snapshot.h"
 
+#include "vantrel_core/platform/json_parse.h"
+
 using namespace json;
 
 namespace {
@@ -254,7 +256,7 @@ CacheSnapshot CacheSnapshot::fromJson(const Json& json, UtcTime now)
 
 CacheSnapshot CacheSnapshot::decode(const QString& text, UtcTime now)
 {
-    const Json json = Json::parse(toStd(text), nullptr, false);
+    const Json json = parseOrDiscarded(toStd(text));
     if (json.is_discarded())
         throw FormatError("cache snapshot is not valid JSON");
     return fromJson(json, now);

@@ -104,7 +104,24 @@ struct Candidate {
 
 } // namespace
 
-CategoryGuesser::CategoryGuesser(QList<Suggestion> entries) : catalog(std::move(entries))
+CategoryGuesser::CategoryGuesser(QList<Suggestion> entries) : catalog(std::move(entries)) {}
+
+void CategoryGuesser::ensureIndexed() const
+{
+    if (indexed)
+        return;
+    indexed = true;
+    // The index is a cache over the immutable catalog: building it changes no answer.
+    buildIndex();
+}
+
+QList<qsizetype> CategoryGuesser::entriesWithStem(const QString& stem) const
+{
+    ensureIndexed();
+    return stemIndex.value(stem);
+}
+
+void CategoryGuesser::buildIndex() const
 {
     const qsizetype n = catalog.size();
     catalogStems.reserve(n);
@@ -166,6 +183,7 @@ CategoryGuesser::CategoryGuesser(QList<Suggestion> entries) : catalog(std::move(
 
 QList<CategoryGuesser::DominantStem> CategoryGuesser::dominantStems() const
 {
+    ensureIndexed();
     QList<DominantStem> result;
     for (auto it = stemSections.cbegin(); it != stemSections.cend(); ++it)
         result.append(DominantStem{it.key(), categoryNames.value(it->key), it->share});
@@ -209,6 +227,7 @@ std::optional<QString> CategoryGuesser::guess(const QString& name,
                                               const CheckedPlaces& checkedPlaces,
                                               const QStringList& listSectionNames) const
 {
+    ensureIndexed();
     // Only stems that the catalog knows take part.
     QStringList keptStems;
     for (const QString& word : contentWords(name)) {

@@ -10,7 +10,9 @@
 #include <optional>
 
 /// Guesses the section of a newly typed item from the catalog and the user's
-/// check-off history. Built once from a catalog; immutable afterwards.
+/// check-off history. Built once from a catalog; immutable afterwards. Its index
+/// over the catalog (stems, weights, dominant sections) is built the first time a
+/// question is asked, so that holding a guesser costs nothing until it is used.
 class CategoryGuesser {
 public:
     explicit CategoryGuesser(QList<Suggestion> catalog = {});
@@ -32,7 +34,9 @@ public:
     /// Every stem with a dominant section, ordered by stem.
     QList<DominantStem> dominantStems() const;
     /// The catalog positions of the entries whose content words have this stem.
-    QList<qsizetype> entriesWithStem(const QString& stem) const { return stemIndex.value(stem); }
+    QList<qsizetype> entriesWithStem(const QString& stem) const;
+    /// True once the index over the catalog has been built.
+    bool isIndexed() const { return indexed; }
 
 private:
     // A stem set keeps its members in the order they were first met.
@@ -43,19 +47,23 @@ private:
         double share = 0.0;
     };
 
+    void ensureIndexed() const;
+    void buildIndex() const;
     double idfFor(const QString& stem) const;
     double sumIdf(const StemSet& stems) const;
     double similarity(const StemSet& itemStems, const StemSet& query, const QString& lastStem,
                       double itemWeight, double queryWeight) const;
 
     QList<Suggestion> catalog;
-    QList<StemSet> catalogStems;
-    QHash<QString, QList<qsizetype>> stemIndex;
-    QHash<QString, double> idf;
-    double unknownIdf = 0.0;
-    QList<double> catalogSums;
-    QHash<QString, QString> sectionByName;
-    QHash<QString, QString> categoryNames;
-    QHash<QString, int> sectionCounts;
-    QHash<QString, DominantSection> stemSections;
+    // Everything below is the index, built by the first question.
+    mutable bool indexed = false;
+    mutable QList<StemSet> catalogStems;
+    mutable QHash<QString, QList<qsizetype>> stemIndex;
+    mutable QHash<QString, double> idf;
+    mutable double unknownIdf = 0.0;
+    mutable QList<double> catalogSums;
+    mutable QHash<QString, QString> sectionByName;
+    mutable QHash<QString, QString> categoryNames;
+    mutable QHash<QString, int> sectionCounts;
+    mutable QHash<QString, DominantSection> stemSections;
 };

@@ -11,9 +11,9 @@ Dialog {
     id: dialog
     objectName: "paste-dialog"
 
-    property ListScreenState screen
+    /// The lines on offer (the screen holds them).
+    required property PasteConfirmation paste
     property AppThemeColors colors
-    readonly property PasteConfirmation paste: PasteConfirmation { screen: dialog.screen }
 
     parent: Overlay.overlay
     anchors.centerIn: parent

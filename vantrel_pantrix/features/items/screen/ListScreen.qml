@@ -138,7 +138,7 @@ Page {
             Layout.fillWidth: true
             visible: page.screen.ready
             model: page.screen.addField
-            paste: pasteDialog.paste
+            paste: page.paste
             holdFocus: suggestionsPanel.menuOpen
             onRowMenuRequested: (index) => suggestionsPanel.openRowMenu(index)
         }
@@ -218,9 +218,9 @@ Page {
                         listId: page.listId
                         viewTop: body.contentY - y
                         viewHeight: body.height
-                        onEditRequested: (itemId) => editDialog.openFor(itemId)
-                        onMoveRequested: (itemId) => moveDialog.openFor(itemId)
-                        onDeleteStoreRequested: (storeId, name) => confirmDelete.openFor(storeId, name)
+                        onEditRequested: (itemId) => editDialog.get().openFor(itemId)
+                        onMoveRequested: (itemId) => moveDialog.get().openFor(itemId)
+                        onDeleteStoreRequested: (storeId, name) => confirmDelete.get().openFor(storeId, name)
                     }
                 }
 
@@ -231,8 +231,8 @@ Page {
                     bannerColor: page.bannerColor
                     viewTop: body.contentY - y
                     viewHeight: body.height
-                    onEditRequested: (id) => editDialog.openFor(id)
-                    onMoveRequested: (id) => moveDialog.openFor(id)
+                    onEditRequested: (id) => editDialog.get().openFor(id)
+                    onMoveRequested: (id) => moveDialog.get().openFor(id)
                 }
 
                 Item { width: 1; height: page.screen.model.state === ListScreenModel.Grouped ? 24 : 0 }
@@ -264,7 +264,7 @@ Page {
                             if (!page.screen.canCreateStore())
                                 return
                             primer.forceActiveFocus()
-                            newStoreDialog.open()
+                            newStoreDialog.get().open()
                         }
                     }
                 }
@@ -315,33 +315,46 @@ Page {
         Component.onCompleted: page.screen.model.rowHeight = height
     }
 
-    NameDialog {
+    // The dialogs are made the first time they are asked for.
+    MadeOnFirstUse {
         id: newStoreDialog
-        background: DialogSurface {}
-        title: "New store"
-        actionLabel: "Create"
-        initialText: ""
-        hint: "Store Name"
-        fieldKey: "new-store-name"
-        actionKey: "new-store-create"
-        maximumLength: 100
-        capitalization: "words"
-        onFinished: (name) => { if (name !== null) page.screen.createStore(name) }
+        owner: page
+        component: Component {
+            NameDialog {
+                background: DialogSurface {}
+                title: "New store"
+                actionLabel: "Create"
+                initialText: ""
+                hint: "Store Name"
+                fieldKey: "new-store-name"
+                actionKey: "new-store-create"
+                maximumLength: 100
+                capitalization: "words"
+                onFinished: (name) => { if (name !== null) page.screen.createStore(name) }
+            }
+        }
     }
 
-    StoreDeleteDialog {
+    MadeOnFirstUse {
         id: confirmDelete
-        screen: page.screen
-        colors: page.colors
+        owner: page
+        component: Component {
+            StoreDeleteDialog {
+                screen: page.screen
+                colors: page.colors
+            }
+        }
     }
 
-    EditItemDialog {
+    MadeOnFirstUse {
         id: editDialog
-        screen: page.screen
+        owner: page
+        component: Component { EditItemDialog { screen: page.screen } }
     }
-    MoveItemDialog {
+    MadeOnFirstUse {
         id: moveDialog
-        screen: page.screen
+        owner: page
+        component: Component { MoveItemDialog { screen: page.screen } }
     }
 
     ListTransferMenu {
@@ -350,14 +363,29 @@ Page {
         listName: page.listName
     }
 
+    // A paste or a drop of several lines: its confirmation dialog is made
+    // when the first one comes.
+    readonly property PasteConfirmation paste: PasteConfirmation { screen: page.screen }
     PasteDropArea {
         anchors.fill: parent
-        paste: pasteDialog.paste
+        paste: page.paste
     }
-    PasteDialog {
+    MadeOnFirstUse {
         id: pasteDialog
-        screen: page.screen
-        colors: page.colors
+        owner: page
+        component: Component {
+            PasteDialog {
+                paste: page.paste
+                colors: page.colors
+            }
+        }
+    }
+    Connections {
+        target: page.paste
+        function onStateChanged() {
+            if (page.paste.active)
+                pasteDialog.get()
+        }
     }
 
     SnackBarView {
