@@ -283,4 +283,8 @@ TEST(RegroupItems, AGroupThatAppearsOrGoesNeedsTheWholeList)
     grouping = groupList(listId, {true, {item("a", QString("1"))}, stores, sections}, order, {}, now);
     EXPECT_FALSE(regroupItems(grouping, frame(0), {{item("a", QString("1")), checkedItem("a", 1min, QString("1"))}}, parts))
         << "the Recently Checked Off group comes";
+
+    grouping = groupList(listId, {true, {item("a", QString("1"))}, stores, sections}, order, {}, now);
+    EXPECT_FALSE(regroupItems(grouping, frame(1), {{std::nullopt, std::nullopt}}, parts))
+        << "a change that names no item is not read";
 }

@@ -217,8 +217,11 @@ bool regroupItems(ListGrouping& grouping, const GroupingFrame& frame, const std:
         return false;
     Regrouper regrouper(grouping, frame, parts);
     QSet<QString> changed;
-    for (const ItemChange& change : changes)
+    for (const ItemChange& change : changes) {
+        if (!change.before && !change.after)
+            return false;
         changed.insert(change.before ? change.before->id : change.after->id);
+    }
     // A full checked group may hold back older items, older than all it shows
     // (the changed items aside: their place may have moved): they come in as its
     // items leave.

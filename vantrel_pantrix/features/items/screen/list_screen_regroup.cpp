@@ -51,8 +51,13 @@ bool ListScreenState::regroupChanged()
     changes.reserve(size_t(changed->size()));
     for (const QString& itemId : *changed) {
         const ListItem* current = engine->projectedItem(id, itemId);
-        changes.push_back({shownItem(grouped->grouping, itemId),
-                           current ? std::optional<ListItem>(*current) : std::nullopt});
+        std::optional<ListItem> shown = shownItem(grouped->grouping, itemId);
+        // An item that was not shown and is gone now (deleted while held back
+        // from a full checked group, or added and deleted in between) changes
+        // nothing on the screen.
+        if (!shown && !current)
+            continue;
+        changes.push_back({std::move(shown), current ? std::optional<ListItem>(*current) : std::nullopt});
     }
     const SavedOrder order = savedOrder();
     GroupingFrame frame;
