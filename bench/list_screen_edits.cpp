@@ -6,6 +6,7 @@
 // due 250 ms later, as in the app, and never written here (no event loop runs).
 //
 // Usage: bench_list_screen_edits [--benchmark_filter=CheckOff/2000]
+#include "support/big_list.h"
 #include "vantrel_core/collapsed_groups.h"
 #include "vantrel_core/platform/clock.h"
 #include "vantrel_core/platform/memory_preferences_store.h"
@@ -41,29 +42,7 @@ struct Screen {
 
     explicit Screen(int total)
     {
-        const UtcTime at = clock.now();
-        CacheSnapshot s;
-        s.lists = {ShoppingList{listId, "Week", "owner", 1}};
-        auto& stores = s.stores[listId];
-        auto& sections = s.sections[listId];
-        for (int k = 0; k < 20; ++k) {
-            stores.push_back(Store{QString::number(100 + k), QString("Store %1").arg(k, 2, 10, QChar('0')), 1, listId});
-            for (int m = 0; m < 10; ++m)
-                sections.push_back(Section{QString::number(1000 + k * 10 + m), QString::number(100 + k),
-                                           QString("Section %1").arg(m), 1, listId});
-        }
-        const int unchecked = std::min(maxUncheckedItems, total / 2);
-        auto& items = s.items[listId];
-        for (int i = 0; i < total; ++i) {
-            const bool checked = i >= unchecked;
-            const Section& section = sections[size_t(i % sections.size())];
-            items.push_back(ListItem{.id = QString::number(10000 + i), .listId = listId,
-                                     .name = QString("Item %1").arg(i), .checked = checked, .version = 2,
-                                     .checkedAt = checked ? std::optional<UtcTime>(at - std::chrono::minutes(i % 600))
-                                                          : std::nullopt,
-                                     .updatedAt = at, .storeId = section.storeId, .sectionId = section.id});
-        }
-        engine->load(s);
+        engine->load(bigListSnapshot(listId, "owner", total, clock.now()));
         ListScreenState::Services services;
         services.sync = engine;
         services.collapsed = std::make_shared<CollapsedGroups>(std::make_shared<CollapsedGroupsStore>());
@@ -72,7 +51,7 @@ struct Screen {
         state.setServices(services);
         state.setListId(listId);
         // One below the limit, so that an add or an uncheck is allowed.
-        if (unchecked == maxUncheckedItems)
+        if (const int unchecked = std::min(maxUncheckedItems, total / 2); unchecked == maxUncheckedItems)
             engine->setChecked(listId, *state.findItem(QString::number(10000 + unchecked - 1)), true);
     }
 

@@ -34,6 +34,7 @@
 // writes were gathered), to compare the two in one run.
 //
 // Usage: bench_list_screen_input [--items N] [--runs R] [--only name,name] [--write-delay MS]
+#include "support/big_list.h"
 #include "vantrel_core/collapsed_groups.h"
 #include "vantrel_core/platform/clock.h"
 #include "vantrel_core/platform/memory_preferences_store.h"
@@ -121,29 +122,7 @@ struct Data {
 
     explicit Data(int total)
     {
-        const UtcTime at = clock.now();
-        CacheSnapshot s;
-        s.lists = {ShoppingList{listId, "Week", "owner", 1}};
-        auto& stores = s.stores[listId];
-        auto& sections = s.sections[listId];
-        for (int k = 0; k < 20; ++k) {
-            stores.push_back(Store{QString::number(100 + k), QString("Store %1").arg(k, 2, 10, QChar('0')), 1, listId});
-            for (int m = 0; m < 10; ++m)
-                sections.push_back(Section{QString::number(1000 + k * 10 + m), QString::number(100 + k),
-                                           QString("Section %1").arg(m), 1, listId});
-        }
-        const int unchecked = std::min(maxUncheckedItems, total / 2);
-        auto& items = s.items[listId];
-        for (int i = 0; i < total; ++i) {
-            const bool checked = i >= unchecked;
-            const Section& section = sections[size_t(i % sections.size())];
-            items.push_back(ListItem{.id = QString::number(10000 + i), .listId = listId,
-                                     .name = QString("Item %1").arg(i), .checked = checked, .version = 2,
-                                     .checkedAt = checked ? std::optional<UtcTime>(at - std::chrono::minutes(i % 600))
-                                                          : std::nullopt,
-                                     .updatedAt = at, .storeId = section.storeId, .sectionId = section.id});
-        }
-        engine->load(s);
+        engine->load(bigListSnapshot(listId, "owner", total, clock.now()));
         QObject::connect(engine.get(), &OfflineSync::changed, [] { changeMarks.first = now(); });
     }
 
