@@ -387,6 +387,30 @@ Context ctx;
 
 ListScreenModel* twin = nullptr;
 
+// The timed span on its own, by name, for profilers (profile_spans.sh).
+// With BENCH_SPANS=FILE, each span's start and end on CLOCK_MONOTONIC go to FILE,
+// a line each, to keep only their samples of `perf record -k mono`.
+double monotonicSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+__attribute__((noinline)) bool timedSpan(Screen& screen, const Operation& op, qint64& called)
+{
+    static FILE* spans = qEnvironmentVariableIsSet("BENCH_SPANS")
+                             ? std::fopen(qgetenv("BENCH_SPANS").constData(), "w")
+                             : nullptr;
+    const double start = monotonicSeconds();
+    op.input(screen);
+    called = now();
+    const bool shown = screen.waitShown([&] { return op.shown(screen); });
+    if (spans)
+        std::fprintf(spans, "%.9f %.9f\n", start, monotonicSeconds());
+    return shown;
+}
+
 std::vector<Sample> run(Screen& screen, const Operation& op, int runs)
 {
     std::vector<Sample> out;
@@ -407,9 +431,8 @@ std::vector<Sample> run(Screen& screen, const Operation& op, int runs)
         qtHookData[removeObjectHook] = reinterpret_cast<quintptr>(&countDropped);
         const double cpu0 = threadCpuNs();
         const qint64 t0 = now();
-        op.input(screen);
-        const qint64 called = now();
-        const bool ok = screen.waitShown([&] { return op.shown(screen); });
+        qint64 called = 0;
+        const bool ok = timedSpan(screen, op, called);
         const double cpu1 = threadCpuNs();
         screen.settle();
         qtHookData[addObjectHook] = 0;

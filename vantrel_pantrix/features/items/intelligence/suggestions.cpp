@@ -193,23 +193,29 @@ private:
     bool built = false;
 };
 
-// A suggestion for an item of the history: name, section and store from the
-// place of its latest check-off, else from the key and the catalog.
-Suggestion historySuggestion(const QString& key, const CheckedPlaces& checkedPlaces,
-                             SectionLookup& lookup)
+// A name as typed into the field, with its words worked out. The history's
+// names come back on every keystroke, so each is worked out once per run (the
+// memory is dropped whole when it grows past its bound, and refilled as typed).
+const Suggestion& namedOnly(const QString& name)
 {
-    const auto place = checkedPlaces.constFind(key);
-    if (place == checkedPlaces.cend())
-        return Suggestion(key, lookup.sectionOf(key.toLower()));
-    const QString section =
-        place->sectionName ? *place->sectionName : lookup.sectionOf(key.toLower());
-    return Suggestion(place->name, section, place->storeId);
+    constexpr qsizetype bound = 8192;
+    thread_local QHash<QString, Suggestion> named;
+    if (const auto found = named.constFind(name); found != named.cend())
+        return *found;
+    if (named.size() >= bound)
+        named.clear();
+    return *named.insert(name, Suggestion(name));
 }
 
-const QString& nameOf(const QString& key, const CheckedPlaces& checkedPlaces)
+// A suggestion for an item of the history: name, section and store from the
+// place of its latest check-off, else from the key and the catalog.
+Suggestion historySuggestion(const QString& key, const CheckedPlace* place, SectionLookup& lookup)
 {
-    const auto place = checkedPlaces.constFind(key);
-    return place == checkedPlaces.cend() ? key : place->name;
+    if (!place)
+        return namedOnly(key).filedUnder(lookup.sectionOf(key.toLower()), std::nullopt);
+    const QString section =
+        place->sectionName ? *place->sectionName : lookup.sectionOf(key.toLower());
+    return namedOnly(place->name).filedUnder(section, place->storeId);
 }
 
 // A quick test that lets most history names pass unstemmed: false only when
@@ -278,6 +284,14 @@ Suggestion::Suggestion(QString name, QString sectionName, std::optional<QString>
     m_stemKey = m_stems.join(u' ');
 }
 
+Suggestion Suggestion::filedUnder(QString sectionName, std::optional<QString> storeId) const
+{
+    Suggestion filed = *this;
+    filed.m_sectionName = std::move(sectionName);
+    filed.m_storeId = std::move(storeId);
+    return filed;
+}
+
 QList<Suggestion> parseSuggestions(const QString& text)
 {
     QList<Suggestion> catalog;
@@ -312,9 +326,11 @@ QList<Suggestion> buildSuggestions(const QList<Suggestion>& catalog,
     for (const auto& [key, count] : checkOffCounts) {
         if (count <= 0 || excluded.contains(key.toLower()))
             continue;
-        if (!mayContainEveryWord(nameOf(key, checkedPlaces), query))
+        const auto found = checkedPlaces.constFind(key);
+        const CheckedPlace* place = found == checkedPlaces.cend() ? nullptr : &*found;
+        if (!mayContainEveryWord(place ? place->name : key, query))
             continue;
-        Suggestion s = historySuggestion(key, checkedPlaces, lookup);
+        Suggestion s = historySuggestion(key, place, lookup);
         if (containsEveryWord(s, query)) {
             const bool full = isFullWordMatch(s, query);
             history.append(Match{std::move(s), full, count});
@@ -359,8 +375,10 @@ QList<Suggestion> likelySuggestions(const QList<Suggestion>& catalog,
 {
     SectionLookup lookup(catalog);
     QList<Suggestion> result;
-    for (const LikelyItem& item : rankLikelyItems(checkHistory, now, excluded, limit))
-        result.append(historySuggestion(item.key, checkedPlaces, lookup));
+    for (const LikelyItem& item : rankLikelyItems(checkHistory, now, excluded, limit)) {
+        const auto found = checkedPlaces.constFind(item.key);
+        result.append(historySuggestion(item.key, found == checkedPlaces.cend() ? nullptr : &*found, lookup));
+    }
     return result;
 }
 

@@ -29,6 +29,9 @@ public:
     explicit Suggestion(QString name, QString sectionName = {},
                         std::optional<QString> storeId = std::nullopt, bool guessed = false);
 
+    /// The same name (its words are not worked out again), under another section and store.
+    Suggestion filedUnder(QString sectionName, std::optional<QString> storeId) const;
+
     const QString& name() const { return m_name; }
     /// The section to file the item under; empty when none is known.
     const QString& sectionName() const { return m_sectionName; }

@@ -91,12 +91,14 @@ Item {
     // colour under it: square and solid, so the scene knows the panel hides
     // what lies below it, and a keystroke repaints the panel alone instead of
     // the list and the shadow under the panel as well. (A rounded surface
-    // counts as see-through.)
+    // counts as see-through.) The wide one reaches the panel's sides, under
+    // the border, so the shadow below shows through at the corners only: a
+    // keystroke does not repaint the shadow rings down the whole panel.
     Repeater {
         model: 2
         delegate: Rectangle {
             required property int index
-            readonly property real inset: index === 0 ? surface.border.width : surface.radius
+            readonly property real inset: index === 0 ? 0 : surface.radius
             x: inset
             y: surface.radius + surface.border.width - inset
             width: panel.width - 2 * inset
@@ -122,8 +124,10 @@ Item {
             width: parent.width
             height: Math.max(0, panel.maximumHeight)
             model: panel.model ? panel.model.rows : null
-            // Each keystroke offers other names: rows are kept for reuse, not made anew.
+            // Each keystroke offers other names: rows are kept for reuse, not
+            // made anew, and only the rows in view are filled in.
             reuseItems: true
+            cacheBuffer: 0
             boundsBehavior: Flickable.StopAtBounds
             header: Rectangle {
                 objectName: "add-item-guess"

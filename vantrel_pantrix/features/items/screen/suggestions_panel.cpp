@@ -24,6 +24,8 @@ QHash<int, QByteArray> SuggestionRowsModel::roleNames() const
 
 void SuggestionRowsModel::setSuggestions(const QList<Suggestion>& suggestions)
 {
+    // Store names are looked up once per store for all the rows.
+    storeNames.clear();
     // Rows are keyed by name; a repeated name gets its own key.
     QHash<QString, int> seen;
     std::vector<KeyedSuggestion> keyed;
@@ -33,6 +35,7 @@ void SuggestionRowsModel::setSuggestions(const QList<Suggestion>& suggestions)
         keyed.push_back({repeat == 0 ? s.lowerName() : s.lowerName() + QStringLiteral("\n%1").arg(repeat), s});
     }
     setRows(keyed);
+    storeNames.clear();
 }
 
 SuggestionRow SuggestionRowsModel::make(const KeyedSuggestion& keyed)
@@ -62,7 +65,10 @@ QString SuggestionRowsModel::detailOf(const Suggestion& suggestion) const
 {
     QStringList parts;
     if (suggestion.storeId() && storeName) {
-        const QString store = storeName(*suggestion.storeId());
+        auto known = storeNames.constFind(*suggestion.storeId());
+        if (known == storeNames.cend())
+            known = storeNames.insert(*suggestion.storeId(), storeName(*suggestion.storeId()));
+        const QString& store = *known;
         if (!store.isEmpty())
             parts << store;
     }

@@ -58,4 +58,6 @@ private:
     QString reasonFor(const Suggestion& suggestion) const { return reason ? reason(suggestion) : QString(); }
     StoreNameOf storeName;
     ReasonOf reason;
+    /// The store names looked up while rows are being set.
+    mutable QHash<QString, QString> storeNames;
 };
