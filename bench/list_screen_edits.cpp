@@ -6,6 +6,7 @@
 // due 250 ms later, as in the app, and never written here (no event loop runs).
 //
 // Usage: bench_list_screen_edits [--benchmark_filter=CheckOff/2000]
+#include "support/loaded_engine.h"
 #include "support/big_list.h"
 #include "vantrel_core/collapsed_groups.h"
 #include "vantrel_core/platform/clock.h"
@@ -25,19 +26,7 @@ namespace {
 
 const QString listId = QStringLiteral("1");
 
-class LoadedSync final : public OfflineSync {
-public:
-    using OfflineSync::OfflineSync;
-    void load(const CacheSnapshot& snapshot) { applyState(snapshot); }
-};
-
-struct Screen {
-    SystemClock clock;
-    SystemRandomSource random;
-    MemoryPreferencesStore prefs;
-    std::shared_ptr<SharedPrefsCacheStore> cache = std::make_shared<SharedPrefsCacheStore>(prefs, clock);
-    std::shared_ptr<LoadedSync> engine =
-        std::make_shared<LoadedSync>("user", nullptr, cache, std::chrono::milliseconds(0), clock, random);
+struct Screen : LoadedEngine {
     ListScreenState state;
 
     explicit Screen(int total)

@@ -1,5 +1,6 @@
 // Recomputing what the list screen reads after one check-off: a list of 1,000
 // unchecked and 1,000 checked items with 50 queued operations.
+#include "support/loaded_engine.h"
 #include "vantrel_pantrix/features/offline/offline_sync.h"
 
 #include "vantrel_core/platform/clock.h"
@@ -10,21 +11,8 @@
 
 namespace {
 
-class LoadedSync final : public OfflineSync {
-public:
-    using OfflineSync::OfflineSync;
-    void load(const CacheSnapshot& snapshot) { applyState(snapshot); }
-};
-
-struct Setup {
-    SystemClock clock;
-    SystemRandomSource random;
-    MemoryPreferencesStore prefs;
-    std::shared_ptr<SharedPrefsCacheStore> cache = std::make_shared<SharedPrefsCacheStore>(prefs, clock);
-    std::shared_ptr<LoadedSync> engine =
-        std::make_shared<LoadedSync>("guest", nullptr, cache, std::chrono::milliseconds(0), clock, random);
-
-    Setup()
+struct Setup : LoadedEngine {
+    Setup() : LoadedEngine(QStringLiteral("guest"))
     {
         const UtcTime base = UtcTime::fromMillis(1'767'225'600'000);
         CacheSnapshot s;

@@ -34,6 +34,7 @@
 // writes were gathered), to compare the two in one run.
 //
 // Usage: bench_list_screen_input [--items N] [--runs R] [--only name,name] [--write-delay MS]
+#include "support/loaded_engine.h"
 #include "support/big_list.h"
 #include "vantrel_core/collapsed_groups.h"
 #include "vantrel_core/platform/clock.h"
@@ -96,12 +97,6 @@ double residentMiB()
     return 0;
 }
 
-class LoadedSync final : public OfflineSync {
-public:
-    using OfflineSync::OfflineSync;
-    void load(const CacheSnapshot& snapshot) { applyState(snapshot); }
-};
-
 // When the engine's change signal ran (first listener) and when the screen's
 // regrouping after it ended (last listener).
 struct ChangeMarks {
@@ -109,13 +104,7 @@ struct ChangeMarks {
 };
 ChangeMarks changeMarks;
 
-struct Data {
-    SystemClock clock;
-    SystemRandomSource random;
-    MemoryPreferencesStore prefs;
-    std::shared_ptr<SharedPrefsCacheStore> cache = std::make_shared<SharedPrefsCacheStore>(prefs, clock);
-    std::shared_ptr<LoadedSync> engine =
-        std::make_shared<LoadedSync>("user", nullptr, cache, std::chrono::milliseconds(0), clock, random);
+struct Data : LoadedEngine {
     std::shared_ptr<CollapsedGroups> collapsed =
         std::make_shared<CollapsedGroups>(std::make_shared<CollapsedGroupsStore>());
     std::shared_ptr<SectionOrder> order = std::make_shared<SectionOrder>(std::make_shared<SectionOrderStore>());

@@ -10,6 +10,7 @@
 // the frame's polish, sync and render) and how many objects it makes and drops.
 // Runs with QT_QPA_PLATFORM=offscreen and the software renderer unless set, and
 // with no idle wait before a frame is rendered (QT_QPA_UPDATE_IDLE_TIME=0).
+#include "support/loaded_engine.h"
 #include "vantrel_core/collapsed_groups.h"
 #include "vantrel_core/platform/clock.h"
 #include "vantrel_core/platform/memory_preferences_store.h"
@@ -50,21 +51,8 @@ long objectsDropped = 0;
 void countMade(QObject*) { ++objectsMade; }
 void countDropped(QObject*) { ++objectsDropped; }
 
-class LoadedSync final : public OfflineSync {
-public:
-    using OfflineSync::OfflineSync;
-    void load(const CacheSnapshot& snapshot) { applyState(snapshot); }
-};
-
 // One engine for every run: the list as the service sent it.
-struct Data {
-    SystemClock clock;
-    SystemRandomSource random;
-    MemoryPreferencesStore prefs;
-    std::shared_ptr<SharedPrefsCacheStore> cache = std::make_shared<SharedPrefsCacheStore>(prefs, clock);
-    std::shared_ptr<LoadedSync> engine =
-        std::make_shared<LoadedSync>("user", nullptr, cache, std::chrono::milliseconds(0), clock, random);
-
+struct Data : LoadedEngine {
     Data()
     {
         const UtcTime now = clock.now();
