@@ -77,6 +77,13 @@ double realtimeMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+double monotonicSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 /// The process's start, from /proc (clock ticks since boot), as CLOCK_REALTIME milliseconds.
 double processStartMs()
 {
@@ -183,6 +190,8 @@ int main(int argc, char** argv)
     QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
         if (firstFrameMs == 0)
             firstFrameMs = realtimeMs() - started;
+        if (qEnvironmentVariableIsSet("BENCH_FRAMES"))
+            std::fprintf(stderr, "frame at %.1f ms mono %.6f\n", realtimeMs() - started, monotonicSeconds());
         if (shownMs > 0)
             return;
         const Rows rows = countRows(&window);

@@ -12,15 +12,17 @@ namespace {
 
 constexpr int removeObjectHook = 4; // QHooks::RemoveQObject
 
-QList<QQuickItem*> rowsIn(QQuickItem* root)
+QList<QQuickItem*> itemsNamed(QQuickItem* root, QLatin1String prefix)
 {
     QList<QQuickItem*> out;
-    if (root->objectName().startsWith(QLatin1String("item-title-")) && root->objectName().size() > 11)
+    if (root->objectName().startsWith(prefix) && root->objectName().size() > prefix.size())
         out << root;
     for (QQuickItem* child : root->childItems())
-        out << rowsIn(child);
+        out << itemsNamed(child, prefix);
     return out;
 }
+
+QList<QQuickItem*> rowsIn(QQuickItem* root) { return itemsNamed(root, QLatin1String("item-title-")); }
 
 // Four stores of six sections with four items each (96 rows), at 480 x 800 (one column of blocks).
 class LongSectionedList : public GuestListScreen {
@@ -55,9 +57,9 @@ TEST_F(LongSectionedList, RowsAreMadeOnlyOnceTheBlocksHaveTheirPlacesAndOnlyNear
 {
     showScreen({});
 
-    // The blocks exist now, every one still at the top of its store: none may
-    // take itself for being in view and make its rows.
-    ASSERT_TRUE(find("section-block-" + sync->sectionsFor(listId).front().id));
+    // The store groups exist now, every one still at the top of the list: none
+    // may take itself for being in view and make its blocks or rows.
+    EXPECT_TRUE(find("store-slot-" + sync->storesFor(listId).front().id));
     EXPECT_EQ(rowsIn(window->contentItem()).size(), 0) << "no row is made before its block has its place";
 
     settle();
@@ -83,11 +85,8 @@ TEST_F(LongSectionedList, RowsAreMadeOnlyOnceTheBlocksHaveTheirPlacesAndOnlyNear
     QQuickItem* firstBlock = item("section-block-" + sync->sectionsFor(listId).front().id);
     ASSERT_TRUE(firstBlock && headerOf(firstBlock));
     const qreal headerHeight = headerOf(firstBlock)->height();
-    for (const Section& s : sync->sectionsFor(listId)) {
-        QQuickItem* block = item("section-block-" + s.id);
-        ASSERT_TRUE(block);
+    for (QQuickItem* block : itemsNamed(window->contentItem(), QLatin1String("section-block-")))
         EXPECT_EQ(block->height(), headerHeight + 4 * rowHeight);
-    }
 
     const auto check = [&](const char* where) {
         const QList<QQuickItem*> rows = rowsIn(window->contentItem());
@@ -101,9 +100,18 @@ TEST_F(LongSectionedList, RowsAreMadeOnlyOnceTheBlocksHaveTheirPlacesAndOnlyNear
         }
         // ... and every row whose place is in view is made. So are the headers:
         // those of blocks in view, none of blocks far from it.
+        // Every store in view has its parts; the blocks of the rest are not made.
+        for (const Store& st : sync->storesFor(listId)) {
+            QQuickItem* slot = item("store-slot-" + st.id);
+            const qreal slotTop = slot->mapToScene({0, 0}).y();
+            if (slotTop < top + height && slotTop + slot->height() > top)
+                EXPECT_TRUE(find("store-zone-" + st.id)) << where << ": " << st.name.toStdString();
+        }
         int inView = 0, headersMade = 0;
         for (const Section& s : sync->sectionsFor(listId)) {
-            QQuickItem* block = item("section-block-" + s.id);
+            QQuickItem* block = find("section-block-" + s.id);
+            if (!block)
+                continue;
             auto* items = qobject_cast<ItemRowsModel*>(block->property("items").value<QObject*>());
             ASSERT_TRUE(items);
             const qreal blockTop = block->mapToScene({0, 0}).y();
@@ -135,6 +143,31 @@ TEST_F(LongSectionedList, RowsAreMadeOnlyOnceTheBlocksHaveTheirPlacesAndOnlyNear
     body->setProperty("contentY", body->property("contentHeight").toReal() - body->height());
     settle();
     check("end");
+}
+
+// A store far from the view has no parts yet and stands in by its height,
+// which is the height it takes once its parts are made: in one column of
+// blocks, and in several.
+TEST_F(LongSectionedList, AStoreFarFromTheViewIsAsHighAsItsPartsWillBe)
+{
+    for (const int width : {480, 1100}) {
+        SCOPED_TRACE(width);
+        showScreen({});
+        window->resize(width, 800);
+        settle();
+        auto* body = qobject_cast<QQuickItem*>(item("list-body"));
+        ASSERT_TRUE(body);
+        QList<qreal> heights;
+        for (const Store& st : sync->storesFor(listId))
+            heights << item("store-slot-" + st.id)->height();
+        const QString last = sync->storesFor(listId).back().id;
+        EXPECT_FALSE(find("store-zone-" + last)) << "a store far from the view has no parts";
+        body->setProperty("contentY", body->property("contentHeight").toReal() - body->height());
+        settle();
+        ASSERT_TRUE(find("store-zone-" + last)) << "made as it comes into view";
+        for (int i = 0; const Store& st : sync->storesFor(listId))
+            EXPECT_EQ(item("store-slot-" + st.id)->height(), heights[i++]) << st.name.toStdString();
+    }
 }
 
 // Rows dropped while the hook is set: a row is made for good or not at all
@@ -191,27 +224,29 @@ TEST_F(LongSectionedList, ASectionRenamedWhileScrolledAwayKeepsWhatWasTyped)
     EXPECT_EQ(sync->sectionsFor(listId).front().name, "Produce");
 }
 
-// Every move of the view, or of the groups under it, reaches only the blocks
+// Every move of the view, or of the groups under it, reaches only the parts
 // near the view: a long list has hundreds of blocks, and those far away would
-// each work out their rows again only to find none.
-TEST_F(LongSectionedList, BlocksFarFromTheViewAreNotToldOfItsMoves)
+// each work out their rows again only to find none. A store far from the view
+// has no blocks to tell until it comes near.
+TEST_F(LongSectionedList, PartsFarFromTheViewAreNotToldOfItsMoves)
 {
     ASSERT_NO_FATAL_FAILURE(openScreen({}));
     auto* body = qobject_cast<QQuickItem*>(item("list-body"));
     ASSERT_TRUE(body);
-    const std::vector<Section> sections = sync->sectionsFor(listId);
-    QQuickItem* near = item("section-block-" + sections.front().id);
-    QQuickItem* far = item("section-block-" + sections.back().id);
-    ASSERT_TRUE(near && far);
+    QQuickItem* near = item("section-block-" + sync->sectionsFor(listId).front().id);
+    ASSERT_TRUE(near);
     QSignalSpy nearMoves(near, SIGNAL(viewTopChanged()));
-    QSignalSpy farMoves(far, SIGNAL(viewTopChanged()));
+    const QString farStore = sync->storesFor(listId).back().id;
+    QQuickItem* far = item("store-slot-" + farStore);
+    ASSERT_TRUE(far);
+    ASSERT_GT(far->mapToScene({0, 0}).y(), body->mapToScene({0, 0}).y() + 2 * body->height());
 
     for (int step = 1; step <= 4; ++step) {
         body->setProperty("contentY", step * 30);
         settle();
     }
     EXPECT_GT(nearMoves.count(), 0);
-    EXPECT_EQ(farMoves.count(), 0) << "scrolling near the top";
+    EXPECT_FALSE(find("store-zone-" + farStore)) << "scrolling near the top";
 
     // A check-off at the top moves every group below it up by a row.
     auto* nearItems = qobject_cast<ItemRowsModel*>(near->property("items").value<QObject*>());
@@ -222,15 +257,16 @@ TEST_F(LongSectionedList, BlocksFarFromTheViewAreNotToldOfItsMoves)
     for (const ListItem& i : sync->itemsFor(listId))
         checked |= i.id == first && i.checked;
     ASSERT_TRUE(checked);
-    EXPECT_EQ(farMoves.count(), 0) << "the groups below moved";
+    EXPECT_FALSE(find("store-zone-" + farStore)) << "the groups below moved";
 
-    // Scrolled to it, the far block makes its rows as before.
+    // Scrolled to it, the far store makes its blocks and their rows.
     body->setProperty("contentY", body->property("contentHeight").toReal() - body->height());
     settle();
-    auto* items = qobject_cast<ItemRowsModel*>(far->property("items").value<QObject*>());
-    ASSERT_TRUE(items && items->count() > 0);
+    auto* blocks = qobject_cast<SectionBlocksModel*>(far->property("blocks").value<QObject*>());
+    ASSERT_TRUE(blocks && blocks->rowCount() > 0);
+    const ItemRowsModel* items = blocks->itemsAt(blocks->rowCount() - 1);
+    ASSERT_TRUE(items->count() > 0);
     EXPECT_TRUE(find("item-" + items->itemAt(items->count() - 1).id));
-    EXPECT_GT(farMoves.count(), 0);
 }
 
 TEST_F(LongSectionedList, TheEndOfTheListStaysInReachWhileTheBarScrollsAway)

@@ -114,6 +114,14 @@ void SectionColumns::geometryChange(const QRectF& newGeometry, const QRectF& old
         relayout();
 }
 
+// Children a Repeater made while the item itself was being made are laid out
+// as soon as it is complete: whatever made the item sees its full height.
+void SectionColumns::componentComplete()
+{
+    QQuickItem::componentComplete();
+    layoutNow();
+}
+
 void SectionColumns::updatePolish() { layoutNow(); }
 
 void SectionColumns::layoutNow()

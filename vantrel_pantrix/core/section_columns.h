@@ -42,6 +42,7 @@ signals:
     void laidOut();
 
 protected:
+    void componentComplete() override;
     void updatePolish() override;
     void itemChange(ItemChange change, const ItemChangeData& data) override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;

@@ -38,7 +38,7 @@ ReorderSlot {
     signal deleteStoreRequested(string storeId, string name)
 
     // Where a hovering item would land: {heading, sectionId, unsectioned, label}.
-    readonly property var spot: zone.hovered && screen
+    readonly property var spot: content.item && content.item.hovered && screen
                                 ? screen.dropSpotFor(storeId, screen.itemDrag.draggedItem) : ({})
 
     objectName: unknownStore ? "store-slot-unknown" : "store-slot-" + storeId
@@ -47,7 +47,7 @@ ReorderSlot {
     scope: "list:" + listId
     kind: "store"
     barColor: colors ? colors.primary : Material.accentColor
-    height: column.implicitHeight
+    height: content.item ? content.item.contentHeight : farHeight
 
     Connections {
         target: group.parent
@@ -60,104 +60,133 @@ ReorderSlot {
         }
     }
 
-    DropZone {
-        id: zone
-        objectName: group.unknownStore ? "" : "store-zone-" + group.storeId
-        anchors.fill: parent
-        controller: group.unknownStore || !group.screen ? null : group.screen.itemDrag
-        onDropped: (item) => group.screen.dropOnStore(group.storeId, item)
+    // A group far from the view stands in for itself by its height alone,
+    // worked out as its parts would lay themselves out: the header, then the
+    // blocks (a header and their rows each) in columns, or the rows of the
+    // Unknown Store. Its parts are made the first time it comes near the view,
+    // and kept from then on (as a section block's are).
+    readonly property real topPadding: isFirst ? 0 : 15
+    readonly property real rowHeight: screen ? screen.model.rowHeight : 56
+    readonly property real farPartHeight: {
+        if (collapsed)
+            return 0
+        if (unknownStore)
+            return items ? items.count * rowHeight : 0
+        return blocks && screen ? screen.model.blockColumnsHeight(blocks.itemCounts, width - 32, rowHeight, 44, 320, 12, 8) : 0
+    }
+    readonly property real farHeight: topPadding + 44 + (farPartHeight > 0 ? 8 + farPartHeight : 0)
+    property bool made: false
+    onNearViewChanged: if (nearView) made = true
 
-        // The header, then the blocks or the rows 8 below it; the parts are
-        // placed by bindings, so the group's height is right as soon as its
-        // parts know theirs, before the list places the groups by it.
-        Item {
-            id: column
-            width: parent.width
-            readonly property real topPadding: group.isFirst ? 0 : 15
-            readonly property Item part: blockColumns.visible ? blockColumns : unknownRows
-            readonly property bool partShown: part.visible && part.height > 0
-            implicitHeight: topPadding + headerZone.height + (partShown ? 8 + part.height : 0)
+    Loader {
+        id: content
+        width: parent.width
+        height: parent.height
+        active: group.made
+        sourceComponent: zoneComponent
+    }
 
-            DropZone {
-                id: headerZone
-                y: column.topPadding
+    Component {
+        id: zoneComponent
+        DropZone {
+            id: zone
+            objectName: group.unknownStore ? "" : "store-zone-" + group.storeId
+            readonly property real contentHeight: column.implicitHeight
+            controller: group.unknownStore || !group.screen ? null : group.screen.itemDrag
+            onDropped: (item) => group.screen.dropOnStore(group.storeId, item)
+
+            // The header, then the blocks or the rows 8 below it; the parts are
+            // placed by bindings, so the group's height is right as soon as its
+            // parts know theirs, before the list places the groups by it.
+            Item {
+                id: column
                 width: parent.width
-                height: header.implicitHeight
-                controller: group.unknownStore && group.screen ? group.screen.itemDrag : null
-                onDropped: (item) => group.screen.dropOnUnknownStore(item)
+                readonly property real topPadding: group.topPadding
+                readonly property Item part: blockColumns.visible ? blockColumns : unknownRows
+                readonly property bool partShown: part.visible && part.height > 0
+                implicitHeight: topPadding + headerZone.height + (partShown ? 8 + part.height : 0)
 
-                GroupHeader {
-                    id: header
-                    objectName: group.unknownStore ? "no-store" : "store-" + group.storeId
-                    anchors.fill: parent
-                    screen: group.screen
-                    colors: group.colors
-                    label: group.unknownStore ? "Unknown Store" : group.name
-                    count: group.itemCount
-                    collapsed: group.collapsed
-                    collapsible: true
-                    canDelete: !group.unknownStore
-                    storeStyle: !group.unknownStore
-                    highlighted: group.unknownStore ? headerZone.hovered : group.spot.heading === true
-                    pendingLabel: group.spot.label !== undefined ? group.spot.label : ""
-                    collapseKey: group.unknownStore ? "unknown-store-collapse" : "store-collapse-" + group.storeId
-                    menuKey: group.unknownStore ? "" : "store-menu-" + group.storeId
-                    entryId: group.storeId
-                    entryScope: "list:" + group.listId
-                    entryKind: "store"
-                    onToggled: group.unknownStore ? group.screen.toggleUnknownStore()
-                                                  : group.screen.toggleStore(group.storeId)
-                    onRenamed: (name) => group.unknownStore ? group.screen.nameUnknownStore(name)
-                                                            : group.screen.renameStore(group.storeId, name)
-                    onDeleteRequested: group.deleteStoreRequested(group.storeId, group.name)
-                }
-            }
+                DropZone {
+                    id: headerZone
+                    y: column.topPadding
+                    width: parent.width
+                    height: header.implicitHeight
+                    controller: group.unknownStore && group.screen ? group.screen.itemDrag : null
+                    onDropped: (item) => group.screen.dropOnUnknownStore(item)
 
-            SectionColumns {
-                id: blockColumns
-                x: 16
-                y: headerZone.y + headerZone.height + 8
-                width: parent.width - 32
-                visible: !group.unknownStore && !group.collapsed
-                columnWidth: 320
-                columnGap: 12
-                rowGap: 8
-                Repeater {
-                    model: group.unknownStore ? null : group.blocks
-                    delegate: SectionBlockView {
-                        sectionId: model.sectionId
-                        name: model.name
-                        unsectioned: model.unsectioned
-                        orderScope: model.orderScope
-                        items: model.items
+                    GroupHeader {
+                        id: header
+                        objectName: group.unknownStore ? "no-store" : "store-" + group.storeId
+                        anchors.fill: parent
                         screen: group.screen
                         colors: group.colors
-                        storeId: group.storeId
-                        spot: group.spot
-                        viewTop: group.partsViewTop - blockColumns.y - y
-                        viewHeight: group.viewHeight
-                        groupPlaced: group.placed
-                        onEditRequested: (itemId) => group.editRequested(itemId)
-                        onMoveRequested: (itemId) => group.moveRequested(itemId)
+                        label: group.unknownStore ? "Unknown Store" : group.name
+                        count: group.itemCount
+                        collapsed: group.collapsed
+                        collapsible: true
+                        canDelete: !group.unknownStore
+                        storeStyle: !group.unknownStore
+                        highlighted: group.unknownStore ? headerZone.hovered : group.spot.heading === true
+                        pendingLabel: group.spot.label !== undefined ? group.spot.label : ""
+                        collapseKey: group.unknownStore ? "unknown-store-collapse" : "store-collapse-" + group.storeId
+                        menuKey: group.unknownStore ? "" : "store-menu-" + group.storeId
+                        entryId: group.storeId
+                        entryScope: "list:" + group.listId
+                        entryKind: "store"
+                        onToggled: group.unknownStore ? group.screen.toggleUnknownStore()
+                                                      : group.screen.toggleStore(group.storeId)
+                        onRenamed: (name) => group.unknownStore ? group.screen.nameUnknownStore(name)
+                                                                : group.screen.renameStore(group.storeId, name)
+                        onDeleteRequested: group.deleteStoreRequested(group.storeId, group.name)
                     }
                 }
-            }
 
-            WindowedItemRows {
-                id: unknownRows
-                x: 16
-                y: headerZone.y + headerZone.height + 8
-                width: parent.width - 32
-                visible: group.unknownStore && !group.collapsed
-                items: group.unknownStore ? group.items : null
-                screen: group.screen
-                colors: group.colors
-                scope: "items:-:"
-                viewTop: group.partsViewTop - y
-                viewHeight: group.viewHeight
-                placed: group.placed
-                onEditRequested: (id) => group.editRequested(id)
-                onMoveRequested: (id) => group.moveRequested(id)
+                SectionColumns {
+                    id: blockColumns
+                    x: 16
+                    y: headerZone.y + headerZone.height + 8
+                    width: parent.width - 32
+                    visible: !group.unknownStore && !group.collapsed
+                    columnWidth: 320
+                    columnGap: 12
+                    rowGap: 8
+                    Repeater {
+                        model: group.unknownStore ? null : group.blocks
+                        delegate: SectionBlockView {
+                            sectionId: model.sectionId
+                            name: model.name
+                            unsectioned: model.unsectioned
+                            orderScope: model.orderScope
+                            items: model.items
+                            screen: group.screen
+                            colors: group.colors
+                            storeId: group.storeId
+                            spot: group.spot
+                            viewTop: group.partsViewTop - blockColumns.y - y
+                            viewHeight: group.viewHeight
+                            groupPlaced: group.placed
+                            onEditRequested: (itemId) => group.editRequested(itemId)
+                            onMoveRequested: (itemId) => group.moveRequested(itemId)
+                        }
+                    }
+                }
+
+                WindowedItemRows {
+                    id: unknownRows
+                    x: 16
+                    y: headerZone.y + headerZone.height + 8
+                    width: parent.width - 32
+                    visible: group.unknownStore && !group.collapsed
+                    items: group.unknownStore ? group.items : null
+                    screen: group.screen
+                    colors: group.colors
+                    scope: "items:-:"
+                    viewTop: group.partsViewTop - y
+                    viewHeight: group.viewHeight
+                    placed: group.placed
+                    onEditRequested: (id) => group.editRequested(id)
+                    onMoveRequested: (id) => group.moveRequested(id)
+                }
             }
         }
     }

@@ -1,5 +1,7 @@
 #include "vantrel_pantrix/features/items/screen/list_screen_model.h"
 
+#include "vantrel_pantrix/core/section_columns_layout.h"
+
 namespace {
 
 const QString unsectionedKey = QStringLiteral("unsectioned");
@@ -40,6 +42,14 @@ QHash<int, QByteArray> SectionBlocksModel::roleNames() const
 void SectionBlocksModel::setBlocks(const std::vector<SectionBlock>& blocks)
 {
     setRows(blocks);
+    QList<int> now;
+    now.reserve(qsizetype(rows.size()));
+    for (const BlockRow& row : rows)
+        now << row.items->count();
+    if (now != counts) {
+        counts = std::move(now);
+        emit itemCountsChanged();
+    }
 }
 
 QString SectionBlocksModel::keyOf(const SectionBlock& block) const
@@ -202,4 +212,14 @@ bool ListScreenModel::hasStores() const
         if (groups->groupAt(i).kind == StoreGroup::Kind::Store)
             return true;
     return false;
+}
+
+qreal ListScreenModel::blockColumnsHeight(const QList<int>& itemCounts, qreal width, qreal rowHeight,
+                                          qreal headerHeight, qreal columnWidth, qreal columnGap, qreal rowGap)
+{
+    std::vector<double> heights;
+    heights.reserve(size_t(itemCounts.size()));
+    for (const int count : itemCounts)
+        heights.push_back(headerHeight + count * rowHeight);
+    return SectionColumnsLayout(columnWidth, columnGap, rowGap).layout(width, heights).height;
 }

@@ -21,6 +21,9 @@ class SectionBlocksModel : public KeyedListModel<BlockRow, SectionBlock> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the list screen")
+    /// The item count of each block, in order: what a store group far from the
+    /// view needs to know its height without making its blocks.
+    Q_PROPERTY(QList<int> itemCounts READ itemCounts NOTIFY itemCountsChanged)
 
 public:
     enum Role {
@@ -40,11 +43,18 @@ public:
     void setBlocks(const std::vector<SectionBlock>& blocks);
     const SectionBlock& blockAt(int row) const { return rows[size_t(row)].block; }
     ItemRowsModel* itemsAt(int row) const { return rows[size_t(row)].items.get(); }
+    QList<int> itemCounts() const { return counts; }
+
+signals:
+    void itemCountsChanged();
 
 protected:
     QString keyOf(const SectionBlock& block) const override;
     BlockRow make(const SectionBlock& block) override;
     QList<int> merge(BlockRow& row, const SectionBlock& block) override;
+
+private:
+    QList<int> counts;
 };
 
 struct StoreGroupRow {
@@ -136,6 +146,13 @@ public:
     bool hasStores() const;
     qreal rowHeight() const { return heightOfRow; }
     void setRowHeight(qreal height);
+
+    /// The height of a store's section columns `width` wide: blocks of a
+    /// `headerHeight` header and `rowHeight` rows holding `itemCounts` items,
+    /// `columnWidth` wide at most, `columnGap` across and `rowGap` down apart.
+    Q_INVOKABLE static qreal blockColumnsHeight(const QList<int>& itemCounts, qreal width, qreal rowHeight,
+                                                qreal headerHeight, qreal columnWidth, qreal columnGap,
+                                                qreal rowGap);
 
 signals:
     void changed();
