@@ -140,36 +140,34 @@ QFuture<void> FilePreferencesStore::open()
     m_open->start();
     m_pool.start([this, path = m_path] {
         QFile file(path);
-        QByteArray bytes;
-        bool readable = true;
+        Read read;
         if (file.exists()) {
-            readable = file.open(QIODevice::ReadOnly);
-            if (readable)
-                bytes = file.readAll();
+            read.readable = file.open(QIODevice::ReadOnly);
+            const QByteArray bytes = read.readable ? file.readAll() : QByteArray();
+            if (!bytes.isEmpty()) {
+                if (auto values = decode(bytes))
+                    read.values = std::move(*values);
+                else
+                    read.damaged = true;
+            }
         }
-        QMetaObject::invokeMethod(
-            &m_context, [this, bytes, readable] { loaded(bytes, readable); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&m_context, [this, read = std::move(read)] { loaded(read); }, Qt::QueuedConnection);
     });
     return m_open->future();
 }
 
-void FilePreferencesStore::loaded(const QByteArray& bytes, bool readable)
+void FilePreferencesStore::loaded(const Read& read)
 {
-    Values stored;
-    if (!readable) {
+    if (!read.readable) {
         qCWarning(lcPreferences) << "cannot read" << m_path << "- starting empty";
-    } else if (!bytes.isEmpty()) {
-        if (auto values = decode(bytes)) {
-            stored = std::move(*values);
-        } else {
-            const QString aside = m_path + QStringLiteral(".damaged");
-            QFile::remove(aside);
-            QFile::rename(m_path, aside);
-            qCWarning(lcPreferences) << "damaged preferences moved to" << aside;
-        }
+    } else if (read.damaged) {
+        const QString aside = m_path + QStringLiteral(".damaged");
+        QFile::remove(aside);
+        QFile::rename(m_path, aside);
+        qCWarning(lcPreferences) << "damaged preferences moved to" << aside;
     }
     // Writes made before the file was read win over what it held.
-    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+    for (auto it = read.values.cbegin(); it != read.values.cend(); ++it) {
         if (!m_changedBeforeLoad.contains(it.key()))
             m_values.insert(it.key(), it.value());
     }

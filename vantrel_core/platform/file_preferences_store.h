@@ -30,7 +30,7 @@ public:
     static QString defaultFilePath();
     QString filePath() const { return m_path; }
 
-    /// Loads the file (in the background). A missing file is an empty store;
+    /// Loads and decodes the file (in the background). A missing file is an empty store;
     /// a damaged one is moved aside to "<file>.damaged" and the store starts empty.
     QFuture<void> open() override;
 
@@ -38,7 +38,13 @@ private:
     using Waiter = std::shared_ptr<QPromise<bool>>;
 
     QFuture<bool> changed(const QString& key) override;
-    void loaded(const QByteArray& bytes, bool readable);
+    /// What the background read of the file found.
+    struct Read {
+        bool readable = true;
+        bool damaged = false;
+        Values values;
+    };
+    void loaded(const Read& read);
     void startSave();
     void saveFinished(bool ok);
 
