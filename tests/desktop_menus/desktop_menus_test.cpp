@@ -74,6 +74,64 @@ TEST_F(DesktopMenus, NewItemFocusesTheAddFieldAndFindMovesToTheItem)
     EXPECT_TRUE(h.ui.waitFor([&] { return row->hasActiveFocus(); }));
 }
 
+// Find reaches every item of a long list, also those whose rows are not made
+// (far below the part in view), and Enter after Enter goes on to the next one.
+TEST_F(DesktopMenus, FindReachesItemsFarDownALongListInTurn)
+{
+    AppHarness h;
+    ASSERT_NO_FATAL_FAILURE(openLists(h));
+    ASSERT_TRUE(h.ui.waitFor([&] { return engine(h) && engine(h)->isLoaded(); }));
+    const QString list = OfflineSync::guestListId;
+    std::optional<QString> first, last;
+    for (int s = 0; s < 3; ++s) {
+        const QString storeName = QStringLiteral("Store %1").arg(s);
+        engine(h)->createStore(list, storeName);
+        QString store;
+        for (const Store& st : engine(h)->storesFor(list))
+            if (st.name == storeName)
+                store = st.id;
+        for (int b = 0; b < 5; ++b)
+            for (int i = 0; i < 6; ++i) {
+                const bool firstOne = s == 0 && b == 0 && i == 0, lastOne = s == 2 && b == 4 && i == 5;
+                const QString name = firstOne  ? QStringLiteral("Oat milk")
+                                     : lastOne ? QStringLiteral("Goat milk")
+                                               : QStringLiteral("Item %1-%2-%3").arg(s).arg(b).arg(i);
+                const auto id = engine(h)->addItem(list, name, QStringLiteral("Section %1").arg(b), store);
+                if (firstOne)
+                    first = id;
+                else if (lastOne)
+                    last = id;
+            }
+    }
+    ASSERT_TRUE(first && last);
+    h.app->push(QStringLiteral("/lists/") + list);
+    ASSERT_TRUE(h.ui.waitFor([&] { return h.ui.shows(QStringLiteral("add-item-field")); }));
+    ASSERT_FALSE(h.ui.find(QStringLiteral("item-") + *last)) << "the far row is not made yet";
+
+    const auto findNext = [&](const QString& typed) {
+        h.ui.key(Qt::Key_F, Qt::ControlModifier);
+        EXPECT_TRUE(h.ui.waitFor([&] { return h.ui.shows(QStringLiteral("find-field")); }));
+        if (!typed.isEmpty())
+            h.ui.typeText(typed);
+        h.ui.key(Qt::Key_Return);
+    };
+    const auto focusedInView = [&](const QString& id) {
+        return h.ui.waitFor([&] {
+            QQuickItem* row = h.ui.find(QStringLiteral("item-") + id);
+            if (!row || !row->hasActiveFocus())
+                return false;
+            const QRectF r = QuickWindow::sceneRect(row);
+            return r.top() >= 0 && r.bottom() <= row->window()->height();
+        });
+    };
+    findNext(QStringLiteral("MILK"));
+    EXPECT_TRUE(focusedInView(*first));
+    findNext({});
+    EXPECT_TRUE(focusedInView(*last)) << "the far item, scrolled to";
+    findNext({});
+    EXPECT_TRUE(focusedInView(*first)) << "round to the first again";
+}
+
 TEST_F(DesktopMenus, ChoosingAnEntryRunsItsCommand)
 {
     AppHarness h;

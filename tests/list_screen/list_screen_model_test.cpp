@@ -216,3 +216,48 @@ TEST(ItemRowsModelTest, MixedChangesEndInTheNewOrder)
 }
 
 } // namespace
+
+namespace {
+
+QString found(const QVariantMap& place)
+{
+    return place.isEmpty() ? QStringLiteral("-")
+                           : QStringLiteral("%1@%2/%3/%4")
+                                 .arg(place.value("itemId").toString())
+                                 .arg(place.value("group").toInt())
+                                 .arg(place.value("block").toInt())
+                                 .arg(place.value("row").toInt());
+}
+
+} // namespace
+
+// Find goes through the list as it reads: store by store, block by block, the
+// Unknown Store's rows where that group stands, then the checked rows; round
+// at either end. An item that no longer matches is a place to go on from.
+TEST_F(ListScreenModelTest, FindGoesThroughTheListInOrderAndRound)
+{
+    projection.items.push_back(checkedOff(item("6", "A", "s1")));
+    apply();
+    const QStringList order = {"1@0/0/0", "2@0/0/1", "3@0/1/0", "4@1/0/0", "5@2/-1/0", "6@-1/-1/0"};
+    QStringList forward, backward;
+    QString at;
+    for (int i = 0; i < order.size(); ++i) {
+        const QVariantMap next = model.findItem("ITEM", at, false);
+        forward << found(next);
+        at = next.value("itemId").toString();
+    }
+    EXPECT_EQ(forward, order);
+    EXPECT_EQ(found(model.findItem("item", "6", false)), "1@0/0/0") << "round from the end";
+    EXPECT_EQ(found(model.findItem("item", "1", true)), "6@-1/-1/0") << "round from the start";
+    EXPECT_EQ(found(model.findItem("item", {}, true)), "6@-1/-1/0");
+    // "3" and what holds it: from "2", which does not, on to the next one that does.
+    EXPECT_EQ(found(model.findItem(" 3 ", "2", false)), "3@0/1/0");
+    EXPECT_EQ(found(model.findItem("item 4", "2", true)), "4@1/0/0");
+    EXPECT_EQ(found(model.findItem("nothing", {}, false)), "-");
+    EXPECT_EQ(found(model.findItem("  ", {}, false)), "-");
+
+    // A collapsed group shows no rows, so none is found in it.
+    collapsed = CollapsedSet(QStringList{"A"});
+    apply();
+    EXPECT_EQ(found(model.findItem("item", {}, false)), "4@1/0/0");
+}

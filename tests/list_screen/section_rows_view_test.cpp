@@ -85,8 +85,9 @@ TEST_F(LongSectionedList, RowsAreMadeOnlyOnceTheBlocksHaveTheirPlacesAndOnlyNear
     QQuickItem* firstBlock = item("section-block-" + sync->sectionsFor(listId).front().id);
     ASSERT_TRUE(firstBlock && headerOf(firstBlock));
     const qreal headerHeight = headerOf(firstBlock)->height();
-    for (QQuickItem* block : itemsNamed(window->contentItem(), QLatin1String("section-block-")))
+    for (QQuickItem* block : itemsNamed(window->contentItem(), QLatin1String("section-block-"))) {
         EXPECT_EQ(block->height(), headerHeight + 4 * rowHeight);
+    }
 
     const auto check = [&](const char* where) {
         const QList<QQuickItem*> rows = rowsIn(window->contentItem());
@@ -104,8 +105,9 @@ TEST_F(LongSectionedList, RowsAreMadeOnlyOnceTheBlocksHaveTheirPlacesAndOnlyNear
         for (const Store& st : sync->storesFor(listId)) {
             QQuickItem* slot = item("store-slot-" + st.id);
             const qreal slotTop = slot->mapToScene({0, 0}).y();
-            if (slotTop < top + height && slotTop + slot->height() > top)
+            if (slotTop < top + height && slotTop + slot->height() > top) {
                 EXPECT_TRUE(find("store-zone-" + st.id)) << where << ": " << st.name.toStdString();
+            }
         }
         int inView = 0, headersMade = 0;
         for (const Section& s : sync->sectionsFor(listId)) {

@@ -14,7 +14,8 @@ Popup {
     property Item page
     property DesktopCommands finder
     property AppThemeColors colors
-    property Item current: null
+    /// The id of the item found last.
+    property string current
 
     function listScreen() { return finder ? finder.visibleItem(page, "list-screen") : null }
     function canFind() { return listScreen() !== null }
@@ -27,18 +28,20 @@ Popup {
     focus: true
     closePolicy: Popup.CloseOnEscape
     onOpened: { field.forceActiveFocus(); field.selectAll() }
-    onClosed: current = null
 
     function find(backwards) {
-        const match = finder.nextMatch(listScreen(), "item-title-", field.text, current, backwards)
+        const screen = listScreen()
+        const match = screen ? screen.findItem(field.text, current, backwards) : ""
         current = match
         result.text = match ? "" : (field.text.length > 0 ? "Not found" : "")
         if (match) {
-            finder.scrollIntoView(match)
-            const row = finder.visibleItem(listScreen(), "item-" + match.objectName.substring("item-title-".length))
             bar.close()
-            if (row)
-                Qt.callLater(() => row.forceActiveFocus())
+            // The row is made for the part of the list now in view.
+            Qt.callLater(() => {
+                const row = finder.visibleItem(listScreen(), "item-" + match)
+                if (row)
+                    row.forceActiveFocus()
+            })
         }
     }
 

@@ -59,14 +59,6 @@ public:
     /// item around it whose name starts with the prefix; "" when none.
     Q_INVOKABLE QString idAround(QQuickItem* focus, const QString& prefix) const;
 
-    /// The visible item under `root` whose object name starts with the prefix
-    /// and whose text holds `text` (any case), after `from` in the order they
-    /// are shown (before it when `backwards`), going round; null when none.
-    Q_INVOKABLE QQuickItem* nextMatch(QQuickItem* root, const QString& prefix, const QString& text, QQuickItem* from,
-                                      bool backwards) const;
-    /// Scrolls the views around the item so that it shows.
-    Q_INVOKABLE void scrollIntoView(QQuickItem* item) const;
-
 private:
     DesktopPlatform m_platform;
     static inline bool s_menusShown = false;

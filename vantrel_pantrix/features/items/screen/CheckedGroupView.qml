@@ -61,7 +61,13 @@ Column {
             }
         }
     }
+    /// Where the checked row `row` is in the group.
+    function rowTop(row) {
+        return checkedRows.y + checkedRows.topPadding + Math.floor(row / checkedRows.columns) * checkedRows.pitch
+    }
+
     WindowedItemRows {
+        id: checkedRows
         objectName: "checked-rows"
         x: 16
         width: parent.width - 32

@@ -33,6 +33,28 @@ Page {
 
     Component.onCompleted: Qt.callLater(() => screen.start())
 
+    /// Finds the next item (or the one before) whose name holds `text` after
+    /// the item `fromItemId`, and scrolls the list to show its row, made then.
+    /// Gives the item's id, or "" when no item matches.
+    function findItem(text, fromItemId, backwards) {
+        const place = screen.model.findItem(text, fromItemId, backwards)
+        if (place.itemId === undefined)
+            return ""
+        let top
+        if (place.group < 0) {
+            top = checkedGroup.y + checkedGroup.rowTop(place.row)
+        } else {
+            const slot = storeGroups.itemAt(place.group)
+            top = slot.y + slot.rowTop(place.block, place.row)
+        }
+        const rowHeight = screen.model.rowHeight
+        if (top < body.contentY)
+            body.contentY = Math.max(0, top - 8)
+        else if (top + rowHeight > body.contentY + body.height)
+            body.contentY = Math.min(top + rowHeight - body.height + 8, body.contentHeight - body.height)
+        return place.itemId
+    }
+
     // A back navigation while the add field has the focus takes the focus
     // from it (after the frame) instead of leaving the screen.
     function closeAddField() { addArea.field.focus = false }
@@ -202,6 +224,7 @@ Page {
                 }
 
                 Repeater {
+                    id: storeGroups
                     model: page.screen.model.storeGroups
                     delegate: StoreGroupView {
                         width: content.width
@@ -225,6 +248,7 @@ Page {
                 }
 
                 CheckedGroupView {
+                    id: checkedGroup
                     width: parent.width
                     screen: page.screen
                     colors: page.colors

@@ -78,6 +78,13 @@ ReorderSlot {
     property bool made: false
     onNearViewChanged: if (nearView) made = true
 
+    /// Where the row `row` of block `block` (of the Unknown Store's rows, for
+    /// -1) is in the group, made or not; the group's parts are made for it.
+    function rowTop(block, row) {
+        made = true
+        return content.item.rowTop(block, row)
+    }
+
     Loader {
         id: content
         width: parent.width
@@ -92,6 +99,11 @@ ReorderSlot {
             id: zone
             objectName: group.unknownStore ? "" : "store-zone-" + group.storeId
             readonly property real contentHeight: column.implicitHeight
+            function rowTop(block, row) {
+                if (block < 0)
+                    return unknownRows.y + row * group.rowHeight
+                return blockColumns.y + blockRepeater.itemAt(block).y + 44 + row * group.rowHeight
+            }
             controller: group.unknownStore || !group.screen ? null : group.screen.itemDrag
             onDropped: (item) => group.screen.dropOnStore(group.storeId, item)
 
@@ -151,6 +163,7 @@ ReorderSlot {
                     columnGap: 12
                     rowGap: 8
                     Repeater {
+                        id: blockRepeater
                         model: group.unknownStore ? null : group.blocks
                         delegate: SectionBlockView {
                             sectionId: model.sectionId

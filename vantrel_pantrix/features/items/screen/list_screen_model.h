@@ -5,6 +5,7 @@
 #include "vantrel_pantrix/features/items/screen/item_rows_model.h"
 
 #include <QObject>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -146,6 +147,16 @@ public:
     bool hasStores() const;
     qreal rowHeight() const { return heightOfRow; }
     void setRowHeight(qreal height);
+
+    /// The next item shown (or the one before, `backwards`) after `fromItemId`
+    /// whose name holds `text`, whatever its case, in the order of the list:
+    /// store by store, block by block (as the columns read), then the checked
+    /// rows; round from the end to the start. Without `fromItemId` among them,
+    /// the first (or last) such item. Items of collapsed groups are not shown.
+    /// Gives {itemId, group, block, row}: the store group's row (-1 for the
+    /// checked rows), the block's row in it (-1 for rows of no block) and the
+    /// item's row among its rows; an empty map when no item matches.
+    Q_INVOKABLE QVariantMap findItem(const QString& text, const QString& fromItemId, bool backwards) const;
 
     /// The height of a store's section columns `width` wide: blocks of a
     /// `headerHeight` header and `rowHeight` rows holding `itemCounts` items,
