@@ -132,6 +132,35 @@ TEST_F(DesktopMenus, FindReachesItemsFarDownALongListInTurn)
     EXPECT_TRUE(focusedInView(*first)) << "round to the first again";
 }
 
+// Tab goes from row to row down a long list, the list scrolling along, also
+// past the rows made when it opened.
+TEST_F(DesktopMenus, TabGoesDownALongListRowByRow)
+{
+    AppHarness h;
+    ASSERT_NO_FATAL_FAILURE(openLists(h));
+    ASSERT_TRUE(h.ui.waitFor([&] { return engine(h) && engine(h)->isLoaded(); }));
+    QStringList ids;
+    for (int i = 0; i < 60; ++i)
+        ids << *engine(h)->addItem(OfflineSync::guestListId, QStringLiteral("Thing %1").arg(i, 2, 10, QChar('0')));
+    h.app->push(QStringLiteral("/lists/") + OfflineSync::guestListId);
+    ASSERT_TRUE(h.ui.waitFor([&] { return h.ui.shows(QStringLiteral("item-") + ids.front()); }));
+    h.ui.find(QStringLiteral("item-") + ids.front())->forceActiveFocus(Qt::TabFocusReason);
+    const auto focusedRow = [&]() -> QQuickItem* {
+        QQuickItem* f = h.view->activeFocusItem();
+        return f && f->objectName().startsWith(QLatin1String("item-")) ? f : nullptr;
+    };
+    for (int i = 1; i < ids.size(); ++i) {
+        h.ui.key(Qt::Key_Tab); // the row's check box first, then the next row
+        for (int k = 0; k < 2 && !focusedRow(); ++k)
+            h.ui.key(Qt::Key_Tab);
+        QQuickItem* f = h.view->activeFocusItem();
+        ASSERT_TRUE(f && f->objectName() == QStringLiteral("item-") + ids[i])
+            << "row " << i << ": focus on " << (f ? f->objectName().toStdString() : "nothing");
+        const QRectF r = QuickWindow::sceneRect(f);
+        ASSERT_TRUE(r.bottom() > 0 && r.top() < h.view->height()) << "row " << i << " out of view";
+    }
+}
+
 TEST_F(DesktopMenus, ChoosingAnEntryRunsItsCommand)
 {
     AppHarness h;

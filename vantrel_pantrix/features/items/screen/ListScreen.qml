@@ -55,6 +55,28 @@ Page {
         return place.itemId
     }
 
+    // The keyboard focus gone to a part of the list out of view (by Tab, say):
+    // the list scrolls to show it, which makes the rows around it. A part
+    // still partly in view (one clicked, say) stays where it is.
+    Connections {
+        target: page.Window.window
+        function onActiveFocusItemChanged() { page.showFocus() }
+    }
+    function showFocus() {
+        const focused = page.Window.activeFocusItem
+        let it = focused
+        while (it && it !== body.contentItem)
+            it = it.parent
+        if (!it)
+            return
+        const top = focused.mapToItem(body.contentItem, 0, 0).y
+        const bottom = top + focused.height
+        if (bottom <= body.contentY)
+            body.contentY = Math.max(0, top - 8)
+        else if (top >= body.contentY + body.height)
+            body.contentY = Math.min(bottom - body.height + 8, body.contentHeight - body.height)
+    }
+
     // A back navigation while the add field has the focus takes the focus
     // from it (after the frame) instead of leaving the screen.
     function closeAddField() { addArea.field.focus = false }
