@@ -725,11 +725,13 @@ std::vector<Operation> operations()
                        ctx = {};
                        StoreGroupsModel* groups = s.state->model()->storeGroups();
                        ctx.other = groups->groupAt(1).store.id;
-                       QQuickItem* header = s.find("store-" + ctx.other);
+                       // (A store far from the view has no header yet: its group is scrolled to.)
+                       QQuickItem* slot = s.find("store-slot-" + ctx.other);
                        QQuickItem* first = s.find("store-slot-" + groups->groupAt(0).store.id);
-                       if (!header || !first)
+                       if (!slot || !first)
                            return false;
-                       s.scrollTo(header, s.body->height() - 200);
+                       s.scrollTo(slot, s.body->height() - 200 - 15);
+                       QQuickItem* header = nullptr;
                        // The lowest row of the first store in view.
                        QQuickItem* row = nullptr;
                        std::function<void(QQuickItem*)> walk = [&](QQuickItem* at) {

@@ -108,6 +108,10 @@ TEST_F(LongSectionedList, RowsAreMadeOnlyOnceTheBlocksHaveTheirPlacesAndOnlyNear
             if (slotTop < top + height && slotTop + slot->height() > top) {
                 EXPECT_TRUE(find("store-zone-" + st.id)) << where << ": " << st.name.toStdString();
             }
+            // The height worked out for the group is the height its parts take.
+            if (QQuickItem* zone = find("store-zone-" + st.id)) {
+                EXPECT_EQ(zone->property("contentHeight").toReal(), slot->height()) << where;
+            }
         }
         int inView = 0, headersMade = 0;
         for (const Section& s : sync->sectionsFor(listId)) {
@@ -167,8 +171,12 @@ TEST_F(LongSectionedList, AStoreFarFromTheViewIsAsHighAsItsPartsWillBe)
         body->setProperty("contentY", body->property("contentHeight").toReal() - body->height());
         settle();
         ASSERT_TRUE(find("store-zone-" + last)) << "made as it comes into view";
-        for (int i = 0; const Store& st : sync->storesFor(listId))
+        for (int i = 0; const Store& st : sync->storesFor(listId)) {
             EXPECT_EQ(item("store-slot-" + st.id)->height(), heights[i++]) << st.name.toStdString();
+            if (QQuickItem* zone = find("store-zone-" + st.id)) {
+                EXPECT_EQ(zone->property("contentHeight").toReal(), heights[i - 1]) << "as its parts take";
+            }
+        }
     }
 }
 
@@ -224,6 +232,33 @@ TEST_F(LongSectionedList, ASectionRenamedWhileScrolledAwayKeepsWhatWasTyped)
     EXPECT_TRUE(field->hasActiveFocus());
     key(Qt::Key_Return);
     EXPECT_EQ(sync->sectionsFor(listId).front().name, "Produce");
+}
+
+// A header renamed and then scrolled far away is let go with what held the
+// focus in it; the list takes that in without fighting the scroll.
+TEST_F(LongSectionedList, AHeaderRenamedAndScrolledAwayLetsGoOfTheFocusQuietly)
+{
+    ASSERT_NO_FATAL_FAILURE(openScreen({}));
+    const Section first = sync->sectionsFor(listId).front();
+    QQuickItem* title = item("section-" + first.id)->findChild<QQuickItem*>("group-title");
+    ASSERT_TRUE(title);
+    const QPoint p = at(title, {10, title->height() / 2});
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, p);
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, p);
+    settle();
+    QQuickItem* field = item("section-" + first.id)->findChild<QQuickItem*>("rename-field");
+    ASSERT_TRUE(field && field->hasActiveFocus());
+    field->setProperty("text", QString());
+    typeText("Produce");
+    key(Qt::Key_Return);
+    settle();
+    ASSERT_EQ(sync->sectionsFor(listId).front().name, "Produce");
+
+    auto* body = qobject_cast<QQuickItem*>(item("list-body"));
+    const qreal end = body->property("contentHeight").toReal() - body->height();
+    body->setProperty("contentY", end);
+    settle();
+    EXPECT_EQ(body->property("contentY").toReal(), end) << "the view stays where it was scrolled";
 }
 
 // Every move of the view, or of the groups under it, reaches only the parts

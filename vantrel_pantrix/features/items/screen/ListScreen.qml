@@ -57,13 +57,18 @@ Page {
 
     // The keyboard focus gone to a part of the list out of view (by Tab, say):
     // the list scrolls to show it, which makes the rows around it. A part
-    // still partly in view (one clicked, say) stays where it is.
+    // still partly in view (one clicked, say) stays where it is. The focus
+    // also falls back to what held a part let go while the list scrolls:
+    // only parts that take the focus by keys are followed, and only once the
+    // change is through.
     Connections {
         target: page.Window.window
-        function onActiveFocusItemChanged() { page.showFocus() }
+        function onActiveFocusItemChanged() { Qt.callLater(page.showFocus) }
     }
     function showFocus() {
         const focused = page.Window.activeFocusItem
+        if (!focused || !focused.activeFocusOnTab)
+            return
         let it = focused
         while (it && it !== body.contentItem)
             it = it.parent

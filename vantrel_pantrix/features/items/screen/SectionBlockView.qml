@@ -42,7 +42,10 @@ ReorderSlot {
     scope: storeId
     kind: "section"
     barColor: colors ? colors.primary : Material.accentColor
-    height: content.item ? content.item.height : farHeight
+    // A header and its rows, made or not (the made parts take just that
+    // height): a block that comes near the view as the columns place it, and
+    // is made then, does not change its height while it is being placed.
+    height: 44 + (items ? items.count : 0) * (screen ? screen.model.rowHeight : 56)
 
     Connections {
         target: block.parent
@@ -50,13 +53,12 @@ ReorderSlot {
         function onLaidOut() { if (block.visible) block.placed = true }
     }
 
-    // A block far from the view stands in for itself by its height alone (a
-    // header and its rows); its drop zone, header and rows are made the first
-    // time it comes near the view, and kept from then on. (No block is near
-    // the view as it is made: it has no place yet.)
+    // A block far from the view stands in for itself by its height alone;
+    // its drop zone, header and rows are made the first time it comes near
+    // the view, and kept from then on. (No block is near the view as it is
+    // made: it has no place yet.)
     property bool made: false
     onNearViewChanged: if (nearView) made = true
-    readonly property real farHeight: 44 + (items ? items.count : 0) * (screen ? screen.model.rowHeight : 56)
     readonly property Item dropZone: content.item
 
     Loader {

@@ -47,7 +47,7 @@ ReorderSlot {
     scope: "list:" + listId
     kind: "store"
     barColor: colors ? colors.primary : Material.accentColor
-    height: content.item ? content.item.contentHeight : farHeight
+    height: laidOutHeight
 
     Connections {
         target: group.parent
@@ -60,21 +60,23 @@ ReorderSlot {
         }
     }
 
-    // A group far from the view stands in for itself by its height alone,
-    // worked out as its parts would lay themselves out: the header, then the
-    // blocks (a header and their rows each) in columns, or the rows of the
-    // Unknown Store. Its parts are made the first time it comes near the view,
-    // and kept from then on (as a section block's are).
+    // The group's height, worked out as its parts lay themselves out: the
+    // header, then the blocks (a header and their rows each) in columns, or
+    // the rows of the Unknown Store. A group far from the view stands in for
+    // itself by it; its parts are made the first time it comes near the view,
+    // and kept from then on (as a section block's are). Made or not, the
+    // group takes the same height, so making its parts never moves what lies
+    // below it while the list places them.
     readonly property real topPadding: isFirst ? 0 : 15
     readonly property real rowHeight: screen ? screen.model.rowHeight : 56
-    readonly property real farPartHeight: {
+    readonly property real partHeight: {
         if (collapsed)
             return 0
         if (unknownStore)
             return items ? items.count * rowHeight : 0
         return blocks && screen ? screen.model.blockColumnsHeight(blocks.itemCounts, width - 32, rowHeight, 44, 320, 12, 8) : 0
     }
-    readonly property real farHeight: topPadding + 44 + (farPartHeight > 0 ? 8 + farPartHeight : 0)
+    readonly property real laidOutHeight: topPadding + 44 + (partHeight > 0 ? 8 + partHeight : 0)
     property bool made: false
     onNearViewChanged: if (nearView) made = true
 
@@ -98,6 +100,7 @@ ReorderSlot {
         DropZone {
             id: zone
             objectName: group.unknownStore ? "" : "store-zone-" + group.storeId
+            /// The height the parts take (the group's, worked out beforehand).
             readonly property real contentHeight: column.implicitHeight
             function rowTop(block, row) {
                 if (block < 0)
