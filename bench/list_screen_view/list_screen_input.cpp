@@ -27,7 +27,8 @@
 // only the items an edit changed, see bench_list_screen_edits), `turn` (end of the call to the
 // frame's start), `polish`, `sync`, `render`, the frames presented until the
 // result showed, and QObjects made / dropped per operation (through the end of
-// the settling after it, so deferred deletions count).
+// the settling after it, so deferred deletions count). The last line counts the
+// QML engine's warnings during the run (binding loops, say): it should be 0.
 //
 // The engine writes an edit's snapshot `OfflineSync::editWriteDelay` after it, as
 // in the app; `--write-delay 0` writes it at once, inside the call (as before the
@@ -68,6 +69,17 @@ extern Q_CORE_EXPORT quintptr qtHookData[];
 namespace {
 
 const QString listId = QStringLiteral("1");
+
+// The QML engine's warnings (binding loops, say) are faults of the views
+// measured: they are passed on and counted, and the count is reported.
+int qmlWarnings = 0;
+QtMessageHandler passOn = nullptr;
+void countQmlWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && (message.startsWith(QLatin1String("qrc:")) || message.contains(QLatin1String("QML "))))
+        ++qmlWarnings;
+    passOn(type, context, message);
+}
 
 constexpr int addObjectHook = 3;
 constexpr int removeObjectHook = 4;
@@ -915,6 +927,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME"))
         qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     QGuiApplication app(argc, argv);
+    passOn = qInstallMessageHandler(countQmlWarnings);
     monotonic.start();
     int total = 2000, runs = 40;
     int writeDelay = -1;
@@ -1000,6 +1013,7 @@ int main(int argc, char** argv)
     }
     if (wanted("open"))
         openScreen(std::max(10, runs / 4));
+    std::printf("QML warnings: %d\n", qmlWarnings);
     data.reset();
     qml.reset();
     return 0;
