@@ -47,12 +47,16 @@ Page {
             const slot = storeGroups.itemAt(place.group)
             top = slot.y + slot.rowTop(place.block, place.row)
         }
-        const rowHeight = screen.model.rowHeight
+        bringIntoView(top, top + screen.model.rowHeight)
+        return place.itemId
+    }
+
+    /// Scrolls the list the least that shows its part from `top` to `bottom`.
+    function bringIntoView(top, bottom) {
         if (top < body.contentY)
             body.contentY = Math.max(0, top - 8)
-        else if (top + rowHeight > body.contentY + body.height)
-            body.contentY = Math.min(top + rowHeight - body.height + 8, body.contentHeight - body.height)
-        return place.itemId
+        else if (bottom > body.contentY + body.height)
+            body.contentY = Math.min(bottom - body.height + 8, body.contentHeight - body.height)
     }
 
     // The keyboard focus gone to a part of the list out of view (by Tab, say):
@@ -76,10 +80,8 @@ Page {
             return
         const top = focused.mapToItem(body.contentItem, 0, 0).y
         const bottom = top + focused.height
-        if (bottom <= body.contentY)
-            body.contentY = Math.max(0, top - 8)
-        else if (top >= body.contentY + body.height)
-            body.contentY = Math.min(bottom - body.height + 8, body.contentHeight - body.height)
+        if (bottom <= body.contentY || top >= body.contentY + body.height)
+            bringIntoView(top, bottom)
     }
 
     // A back navigation while the add field has the focus takes the focus

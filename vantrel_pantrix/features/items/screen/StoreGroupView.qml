@@ -69,14 +69,20 @@ ReorderSlot {
     // below it while the list places them.
     readonly property real topPadding: isFirst ? 0 : 15
     readonly property real rowHeight: screen ? screen.model.rowHeight : 56
+    /// The height of a header (the group's, and each block's), and the columns' figures.
+    readonly property real headerHeight: 44
+    readonly property real columnWidth: 320
+    readonly property real columnGap: 12
+    readonly property real blockGap: 8
     readonly property real partHeight: {
         if (collapsed)
             return 0
         if (unknownStore)
             return items ? items.count * rowHeight : 0
-        return blocks && screen ? screen.model.blockColumnsHeight(blocks.itemCounts, width - 32, rowHeight, 44, 320, 12, 8) : 0
+        return blocks && screen ? screen.model.blockColumnsHeight(blocks.itemCounts, width - 32, rowHeight,
+                                                                       headerHeight, columnWidth, columnGap, blockGap) : 0
     }
-    readonly property real laidOutHeight: topPadding + 44 + (partHeight > 0 ? 8 + partHeight : 0)
+    readonly property real laidOutHeight: topPadding + headerHeight + (partHeight > 0 ? 8 + partHeight : 0)
     property bool made: false
     onNearViewChanged: if (nearView) made = true
 
@@ -105,7 +111,7 @@ ReorderSlot {
             function rowTop(block, row) {
                 if (block < 0)
                     return unknownRows.y + row * group.rowHeight
-                return blockColumns.y + blockRepeater.itemAt(block).y + 44 + row * group.rowHeight
+                return blockColumns.y + blockRepeater.itemAt(block).y + group.headerHeight + row * group.rowHeight
             }
             controller: group.unknownStore || !group.screen ? null : group.screen.itemDrag
             onDropped: (item) => group.screen.dropOnStore(group.storeId, item)
@@ -162,9 +168,9 @@ ReorderSlot {
                     y: headerZone.y + headerZone.height + 8
                     width: parent.width - 32
                     visible: !group.unknownStore && !group.collapsed
-                    columnWidth: 320
-                    columnGap: 12
-                    rowGap: 8
+                    columnWidth: group.columnWidth
+                    columnGap: group.columnGap
+                    rowGap: group.blockGap
                     Repeater {
                         id: blockRepeater
                         model: group.unknownStore ? null : group.blocks
