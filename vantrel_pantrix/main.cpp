@@ -79,12 +79,17 @@ std::vector<Override> startupOverrides(std::shared_ptr<PreferencesStore> prefere
 VantrelPantrixApp* showRootView(QQuickView* window, std::shared_ptr<ProviderContainer> container)
 {
     auto* app = new VantrelPantrixApp(std::move(container), window);
+    showRootView(window, app);
+    return app;
+}
+
+void showRootView(QQuickView* window, VantrelPantrixApp* app)
+{
     window->setTitle(app->title());
     window->setResizeMode(QQuickView::SizeRootObjectToView);
     window->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     window->setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(app)}});
     window->setSource(rootViewUrl());
-    return app;
 }
 
 void runVantrelPantrix(QQuickView* window, PluginRegistry& registry)
@@ -99,22 +104,31 @@ void runVantrelPantrix(QQuickView* window, PluginRegistry& registry)
     auto credentials = registry.get<CredentialStore>(PluginRegistry::secureStorage);
     // The root view's types (and the modules they import) load on the
     // engine's loader thread while the preferences are read: the view then
-    // finds them loaded, or waits only for the rest. Once they are loaded,
-    // the pages a start restores load there too, while the root view is made
-    // (they stay loaded).
+    // finds them loaded, or waits only for the rest. The pages a start
+    // restores load there next, in turn, while the root view is made (they
+    // stay loaded).
     window->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     const QPointer<QQmlComponent> preloaded =
         new QQmlComponent(window->engine(), rootViewUrl(), QQmlComponent::Asynchronous, window);
-    QObject::connect(preloaded, &QQmlComponent::statusChanged, window, [window](QQmlComponent::Status status) {
-        if (status == QQmlComponent::Loading)
-            return;
-        for (const QUrl& page : startPageUrls())
-            new QQmlComponent(window->engine(), page, QQmlComponent::Asynchronous, window);
-    });
+    for (const QUrl& page : startPageUrls())
+        new QQmlComponent(window->engine(), page, QQmlComponent::Asynchronous, window);
     const auto start = [window, credentials, preloaded](std::shared_ptr<PreferencesStore> store) {
         auto container = std::make_shared<ProviderContainer>(startupOverrides(store, credentials));
-        showRootView(window, std::move(container));
-        delete preloaded.data();
+        // The app begins at once: the session is restored, and the offline
+        // engine (made with the session) reads the cached lists, while the
+        // root view's types may still be loading. The view is made when they
+        // are in.
+        container->read(offlineSyncProvider);
+        auto* app = new VantrelPantrixApp(std::move(container), window);
+        const auto show = [window, app, preloaded] {
+            showRootView(window, app);
+            if (preloaded)
+                preloaded->deleteLater();
+        };
+        if (preloaded && preloaded->isLoading())
+            QObject::connect(preloaded, &QQmlComponent::statusChanged, window, show, Qt::SingleShotConnection);
+        else
+            show();
     };
     preferences->open()
         .then(window, [start, preferences] { start(preferences); })

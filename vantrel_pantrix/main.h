@@ -22,6 +22,8 @@ std::vector<Override> startupOverrides(std::shared_ptr<PreferencesStore> prefere
 
 /// Makes the root view over the container in the window; the app object lives as long as the window.
 VantrelPantrixApp* showRootView(QQuickView* window, std::shared_ptr<ProviderContainer> container);
+/// Makes the root view over an app made before.
+void showRootView(QQuickView* window, VantrelPantrixApp* app);
 
 /// Applies the app's style and locale to the toolkit, once; before any view is loaded.
 void initialiseToolkit();

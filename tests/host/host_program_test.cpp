@@ -57,6 +57,22 @@ QImage waitForPicture(const XSession& x, const QString& id, const std::function<
     return last;
 }
 
+/// The "Sign in" button is drawn: a row of the primary colour far wider than
+/// the splash's spinner, which has the same colour.
+bool signInShown(const QImage& img)
+{
+    const AppTheme light = buildAppTheme(Brightness::Light);
+    for (int y = img.height() / 4; y < img.height() * 3 / 4; ++y) {
+        int run = 0;
+        for (int x = 0; x < img.width(); ++x) {
+            run = near(img.pixelColor(x, y), light.colors.primary, 10) ? run + 1 : 0;
+            if (run >= img.width() / 4)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 class HostProgram : public ::testing::Test {
@@ -81,19 +97,6 @@ TEST_F(HostProgram, OpensDrawsTheFirstScreenAndClosesCleanly)
     EXPECT_EQ(x.windowName(*id), title);
 
     const AppTheme light = buildAppTheme(Brightness::Light);
-    // The "Sign in" button: a row of the primary colour far wider than the
-    // splash's spinner, which has the same colour.
-    const auto signInShown = [&](const QImage& img) {
-        for (int y = img.height() / 4; y < img.height() * 3 / 4; ++y) {
-            int run = 0;
-            for (int x = 0; x < img.width(); ++x) {
-                run = near(img.pixelColor(x, y), light.colors.primary, 10) ? run + 1 : 0;
-                if (run >= img.width() / 4)
-                    return true;
-            }
-        }
-        return false;
-    };
     const QImage shot = waitForPicture(x, *id, signInShown);
     ASSERT_FALSE(shot.isNull());
     shot.save(QDir::temp().filePath(QStringLiteral("pantrix-host-first-screen.png")));
@@ -125,6 +128,7 @@ TEST_F(HostProgram, OpensWhereItLastClosed)
         while (x.windowFrame(*id) != QRect(40, 30, 700, 560) && !deadline.hasExpired())
             QThread::msleep(100);
         ASSERT_EQ(x.windowFrame(*id), QRect(40, 30, 700, 560));
+        EXPECT_TRUE(signInShown(waitForPicture(x, *id, signInShown)));
         EXPECT_TRUE(x.key(*id, QStringLiteral("ctrl+q")));
         EXPECT_EQ(first.finish(), 0);
     }
@@ -132,6 +136,8 @@ TEST_F(HostProgram, OpensWhereItLastClosed)
     const auto id = x.waitForWindow(title);
     ASSERT_TRUE(id);
     EXPECT_EQ(x.windowFrame(*id), QRect(40, 30, 700, 560));
+    // The window takes keys once the app is drawn in it (not the splash).
+    EXPECT_TRUE(signInShown(waitForPicture(x, *id, signInShown)));
     EXPECT_TRUE(x.key(*id, QStringLiteral("ctrl+w")));
     EXPECT_EQ(second.finish(), 0);
 }

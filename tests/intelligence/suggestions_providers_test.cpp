@@ -3,16 +3,21 @@
 #include "qstring_printer.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-void settle()
+// The catalog is read on a pool thread: turns of the event loop until it is
+// in (or a generous deadline has passed).
+template <class Done>
+void settle(Done done)
 {
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
+    QDeadlineTimer deadline(10000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 TEST(SuggestionsProvidersTest, LoadsTheAppCatalogOnceAndBuildsTheGuesserFromIt)
@@ -23,7 +28,7 @@ TEST(SuggestionsProvidersTest, LoadsTheAppCatalogOnceAndBuildsTheGuesserFromIt)
     EXPECT_EQ(container.read(categoryGuesserProvider)->guess(QStringLiteral("Milk"), {}, {}, {}),
               std::nullopt);
 
-    settle();
+    settle([&] { return !container.read(suggestionsProvider).isLoading(); });
     const auto catalog = container.read(suggestionsProvider);
     ASSERT_FALSE(catalog.isLoading());
     EXPECT_GE(catalogOrEmpty(catalog).size(), 2000);
@@ -47,7 +52,7 @@ TEST(SuggestionsProvidersTest, AnUnreadableCatalogFailsAndLeavesItEmpty)
 {
     QTemporaryDir dir;
     auto future = loadSuggestions(dir.filePath(QStringLiteral("missing.tsv")));
-    settle();
+    settle([&] { return future.isFinished(); });
     ASSERT_TRUE(future.isFinished());
     EXPECT_THROW(future.waitForFinished(), std::runtime_error);
     EXPECT_TRUE(catalogOrEmpty(AsyncValue<QList<Suggestion>>::failure(QStringLiteral("x"))).isEmpty());

@@ -2,18 +2,20 @@
 
 #include <QFile>
 #include <QPromise>
-#include <QTimer>
+#include <QThreadPool>
 
 #include <memory>
 #include <stdexcept>
 
 QFuture<QList<Suggestion>> loadSuggestions(const QString& path)
 {
-    // Read on the next turn of the event loop, so that the caller first sees the
-    // catalog loading, as with any asset.
+    // Read and parsed on a pool thread: the catalog is large (over 2,000 lines),
+    // and the window goes on drawing meanwhile. The caller first sees the catalog
+    // loading, as with any asset.
     auto promise = std::make_shared<QPromise<QList<Suggestion>>>();
     promise->start();
-    QTimer::singleShot(0, [promise, path] {
+    QFuture<QList<Suggestion>> future = promise->future();
+    QThreadPool::globalInstance()->start([promise, path] {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) {
             promise->addResult(parseSuggestions(QString::fromUtf8(file.readAll())));
@@ -24,7 +26,7 @@ QFuture<QList<Suggestion>> loadSuggestions(const QString& path)
         }
         promise->finish();
     });
-    return promise->future();
+    return future;
 }
 
 const FutureProvider<QList<Suggestion>> suggestionsProvider{
