@@ -64,10 +64,11 @@ TEST_F(WindowedRows, AWindowThatGrowsAtTheTopKeepsTheRowsAtItsEnd)
     EXPECT_EQ(removed.count(), 0) << "no row left the window for a moment";
     EXPECT_EQ(inserted.count(), 1);
 
-    // And down again: line 4 leaves, nothing else.
+    // And down again: line 4 leaves (after the next frame), nothing else.
     removed.clear();
     inserted.clear();
     rows->setProperty("viewTop", 400);
+    settle();
     EXPECT_EQ(made(), (QStringList{"i5", "i6", "i7", "i8", "i9"}));
     EXPECT_EQ(removed.count(), 1);
     EXPECT_EQ(inserted.count(), 0) << "no row joined the window for a moment";
@@ -86,9 +87,30 @@ TEST_F(WindowedRows, RowsOutOfViewAreMadeAfterTheNextFrame)
     settle();
     EXPECT_EQ(made(), (QStringList{"i2", "i3", "i4", "i5", "i6", "i7", "i8", "i9"})) << "after it: the whole window";
 
-    // Rows that leave the window go at once, in view or not.
+    // Rows that leave the window go once the next frame is out, in view or
+    // not: that frame does not wait while they are let go. (Rows no frame has
+    // shown yet go at once: lines 2 and 3, unless a frame came after they joined.)
     rows->setProperty("viewTop", 400);
-    EXPECT_EQ(made(), (QStringList{"i5", "i6", "i7", "i8", "i9"}));
+    const QStringList before = made();
+    EXPECT_TRUE(before.contains("i4")) << "before the frame: " << before.join(',').toStdString();
+    settle();
+    EXPECT_EQ(made(), (QStringList{"i5", "i6", "i7", "i8", "i9"})) << "after it";
+}
+
+// A row that leaves the source goes at once, frame or not: nothing shows an
+// item that is gone.
+TEST_F(WindowedRows, ARowWhoseItemIsGoneGoesAtOnce)
+{
+    settle();
+    ASSERT_EQ(made(), (QStringList{"i5", "i6", "i7", "i8", "i9"}));
+    std::vector<ListItem> list;
+    for (int i = 0; i < 10; ++i)
+        if (i != 7)
+            list.push_back(ListItem{.id = QStringLiteral("i%1").arg(i), .listId = QStringLiteral("l"),
+                                    .name = QStringLiteral("Item %1").arg(i)});
+    model.setItems(list);
+    QStringList now = made();
+    EXPECT_FALSE(now.contains("i7")) << now.join(',').toStdString();
 }
 
 } // namespace

@@ -1,6 +1,27 @@
 #include "vantrel_pantrix/features/items/screen/row_window_model.h"
 
 #include <algorithm>
+#include <limits>
+#include <unordered_map>
+
+namespace {
+
+// The frames each window has presented, counted once per window for all the
+// row windows in it.
+std::unordered_map<const QQuickWindow*, quint64> presented;
+
+quint64 framesOf(QQuickWindow* window)
+{
+    const auto found = presented.find(window);
+    if (found != presented.end())
+        return found->second;
+    presented.emplace(window, 0);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [window] { ++presented[window]; });
+    QObject::connect(window, &QObject::destroyed, [window] { presented.erase(window); });
+    return 0;
+}
+
+} // namespace
 
 RowWindowModel::RowWindowModel(QObject* parent) : QAbstractListModel(parent) {}
 
@@ -91,6 +112,11 @@ void RowWindowModel::setFrames(QQuickWindow* window)
     follow();
 }
 
+quint64 RowWindowModel::framesPresented() const
+{
+    return frameSource ? framesOf(frameSource) : 0;
+}
+
 // Only a window that is shown renders frames to wait for.
 bool RowWindowModel::waitsForFrame() const
 {
@@ -143,6 +169,7 @@ void RowWindowModel::removeShown(int from, int to)
     beginRemoveRows({}, from, to);
     shown.remove(from, to - from + 1);
     reported.remove(from, to - from + 1);
+    cameAt.remove(from, to - from + 1);
     endRemoveRows();
 }
 
@@ -170,15 +197,32 @@ void RowWindowModel::followOnce()
     const int total = src ? src->rowCount() : 0;
     const int begin = std::min(start, total);
     const int end = begin + std::min(length, total - begin);
-    const auto inWindow = [&](const QPersistentModelIndex& at) {
-        return at.isValid() && ((at.row() >= begin && at.row() < end) || at == pin);
+    // While a frame is awaited, rows that left the window (but not the source)
+    // and that a frame has shown stay until after the next one: that frame is
+    // not held up while they are let go. A row no frame has shown yet goes at
+    // once, as does one made before the window was shown (the list is placed
+    // more than once while it opens).
+    const bool deferring = !joining && waitsForFrame();
+    const quint64 frames = framesPresented();
+    bool left = false;
+    const auto inWindow = [&](int i) {
+        const QPersistentModelIndex& at = shown[i];
+        if (!at.isValid())
+            return false;
+        if ((at.row() >= begin && at.row() < end) || at == pin)
+            return true;
+        if (deferring && cameAt[i] < frames) {
+            left = true;
+            return true;
+        }
+        return false;
     };
 
     for (int i = int(shown.size()) - 1; i >= 0; --i) {
-        if (inWindow(shown[i]))
+        if (inWindow(i))
             continue;
         int from = i;
-        while (from > 0 && !inWindow(shown[from - 1]))
+        while (from > 0 && !inWindow(from - 1))
             --from;
         removeShown(from, i);
         i = from;
@@ -191,12 +235,10 @@ void RowWindowModel::followOnce()
         removeShown(0, int(shown.size()) - 1);
 
     // While a frame is awaited, the rows out of view wait for it unless shown already.
-    const bool deferring = !joining && waitsForFrame();
     const int viewBegin = std::max(begin, inView.x());
     const int viewEnd = std::min(end, inView.x() + inView.y());
     std::vector<int> wanted;
     wanted.reserve(size_t(end - begin) + 1);
-    bool left = false;
     for (int row = begin, k = 0; row < end; ++row) {
         while (k < shown.size() && shown[k].row() < row)
             ++k;
@@ -207,6 +249,15 @@ void RowWindowModel::followOnce()
     }
     if (pin.isValid() && (pin.row() < begin || pin.row() >= end))
         wanted.insert(std::lower_bound(wanted.begin(), wanted.end(), pin.row()), pin.row());
+    // The rows kept past the window until the frame stay wanted.
+    for (const QPersistentModelIndex& at : shown) {
+        const int row = at.row();
+        if (row < begin || row >= end) {
+            const auto place = std::lower_bound(wanted.begin(), wanted.end(), row);
+            if (place == wanted.end() || *place != row)
+                wanted.insert(place, row);
+        }
+    }
 
     // The rows kept are a part of `wanted`, in the same order: insert the runs between them.
     int at = 0;
@@ -224,6 +275,7 @@ void RowWindowModel::followOnce()
         for (; k < stop; ++k, ++at) {
             shown.insert(at, QPersistentModelIndex(src->index(wanted[k], 0)));
             reported.insert(at, wanted[k]);
+            cameAt.insert(at, waitsForFrame() ? frames : std::numeric_limits<quint64>::max());
         }
         endInsertRows();
     }

@@ -75,6 +75,7 @@ private:
     void removeShown(int from, int to);
     bool waitsForFrame() const;
     void joinAfterFrame();
+    quint64 framesPresented() const;
 
     QPointer<QAbstractItemModel> src;
     std::vector<QMetaObject::Connection> links;
@@ -84,6 +85,8 @@ private:
     /// The source rows shown, in source order, with the position last reported for each.
     QList<QPersistentModelIndex> shown;
     QList<int> reported;
+    /// For each shown row, the frames the window had presented when it came.
+    QList<quint64> cameAt;
     bool following = false;
     bool again = false;
     QPoint inView;
