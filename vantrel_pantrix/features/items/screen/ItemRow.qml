@@ -120,7 +120,7 @@ ReorderSlot {
                 height: gesture.height
                 spacing: 0
 
-                CheckBox {
+                RowCheckBox {
                     objectName: "check-" + slot.itemId
                     Accessible.name: slot.itemName
                     checked: slot.itemChecked
