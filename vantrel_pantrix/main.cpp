@@ -16,12 +16,14 @@
 #include "vantrel_pantrix/app_providers.h"
 #include "vantrel_pantrix/features/offline/offline_providers.h"
 
+#include <QImageReader>
 #include <QLocale>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
+#include <QThreadPool>
 #include <cstdio>
 
 namespace {
@@ -112,6 +114,9 @@ void runVantrelPantrix(QQuickView* window, PluginRegistry& registry)
         new QQmlComponent(window->engine(), rootViewUrl(), QQmlComponent::Asynchronous, window);
     for (const QUrl& page : startPageUrls())
         new QQmlComponent(window->engine(), page, QQmlComponent::Asynchronous, window);
+    // The image format plug-ins are looked up on a pool thread meanwhile: the
+    // first icon would otherwise load them all on the window's thread.
+    QThreadPool::globalInstance()->start([] { QImageReader::supportedImageFormats(); });
     const auto start = [window, credentials, preloaded](std::shared_ptr<PreferencesStore> store) {
         auto container = std::make_shared<ProviderContainer>(startupOverrides(store, credentials));
         // The app begins at once: the session is restored, and the offline
