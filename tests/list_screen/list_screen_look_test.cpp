@@ -128,3 +128,34 @@ INSTANTIATE_TEST_SUITE_P(Drags, DarkDragCards,
                          [](const auto& info) { return info.param.name; });
 
 } // namespace
+
+namespace {
+
+// An item row's check box is drawn as the style's check box: the same size,
+// and the same pixels unchecked, checked and disabled.
+TEST(RowCheckBoxLook, DrawsAsTheStylesCheckBox)
+{
+    QuickWindow w;
+    ASSERT_TRUE(w.load(R"(
+        Column {
+            Row { RowCheckBox { objectName: "row-0" } CheckBox { objectName: "style-0" } }
+            Row { RowCheckBox { objectName: "row-1"; checked: true } CheckBox { objectName: "style-1"; checked: true } }
+            Row { RowCheckBox { objectName: "row-2"; enabled: false } CheckBox { objectName: "style-2"; enabled: false } }
+        }
+    )", {200, 200}, QuickWindow::Frame::ApplicationWindow));
+    QTest::qWait(400); // the style's checked box has bounced
+    const QImage shot = w.window->grabWindow();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        QQuickItem* row = w.item(QStringLiteral("row-%1").arg(i).toLatin1().constData());
+        QQuickItem* style = w.item(QStringLiteral("style-%1").arg(i).toLatin1().constData());
+        ASSERT_TRUE(row && style);
+        EXPECT_EQ(QSizeF(row->implicitWidth(), row->implicitHeight()),
+                  QSizeF(style->implicitWidth(), style->implicitHeight()));
+        const QRectF a = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+        const QRectF b = style->mapRectToScene(QRectF(0, 0, style->width(), style->height()));
+        EXPECT_EQ(shot.copy(a.toRect()), shot.copy(b.toRect()));
+    }
+}
+
+} // namespace
