@@ -5,6 +5,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 
 /// A one-shot timer: fires its callback once, on the event loop, after the delay.
 class OneShotTimer {
@@ -27,9 +29,20 @@ public:
 };
 
 /// The system clock and QTimer-based timers.
+///
+/// Local offsets are remembered for a minute by quarter hour (the C library
+/// reads the time zone file again for every conversion, and the suggestions
+/// ask for one offset per purchase they weigh); a quarter hour with a change of
+/// offset inside it is not remembered, and after a minute a change of the
+/// system's time zone shows.
 class SystemClock final : public Clock {
 public:
     UtcTime now() const override;
     int localOffsetSeconds(UtcTime at) const override;
     std::unique_ptr<OneShotTimer> createTimer() override;
+
+private:
+    mutable std::mutex m_offsetsLock;
+    mutable std::unordered_map<qint64, int> m_offsets; // by quarter hour since the epoch
+    mutable std::chrono::steady_clock::time_point m_offsetsSince{};
 };
