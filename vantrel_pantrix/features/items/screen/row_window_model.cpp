@@ -260,6 +260,7 @@ void RowWindowModel::followOnce()
     }
 
     // The rows kept are a part of `wanted`, in the same order: insert the runs between them.
+    const quint64 came = waitsForFrame() ? frames : std::numeric_limits<quint64>::max();
     int at = 0;
     for (size_t k = 0; k < wanted.size();) {
         if (at < shown.size() && shown[at].row() == wanted[k]) {
@@ -275,7 +276,7 @@ void RowWindowModel::followOnce()
         for (; k < stop; ++k, ++at) {
             shown.insert(at, QPersistentModelIndex(src->index(wanted[k], 0)));
             reported.insert(at, wanted[k]);
-            cameAt.insert(at, waitsForFrame() ? frames : std::numeric_limits<quint64>::max());
+            cameAt.insert(at, came);
         }
         endInsertRows();
     }
